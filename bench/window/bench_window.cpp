@@ -23,7 +23,7 @@
 
 #include "../support/bex_packets.h"
 #include "dissector/dissect.h"
-#include "host/packet_store.h"
+#include "log/packet_store.h"
 #include "treegrid/packet_list_model.h"
 #include "window/field_view.h"
 #include "window/filter_find.h"
@@ -52,10 +52,14 @@ ByteString MebibytePacket() {
   return Packet(0x0001, 0x0002, data);
 }
 
+std::u16string_view U16(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
+}
+
 // One tab's worth of rows: a store of 1,000,000 parsed packets of 64 random bytes with time
 // stamps and host texts, its list model and a shown list view.
 struct ListFixture {
-  PacketStore store;
+  PacketStore store{&FilterLowering16};
   ImageList images;
   std::unique_ptr<PacketListModel> model;
   QTableView view;
@@ -67,14 +71,12 @@ struct ListFixture {
     ByteString bytes(kPacketSize);
     for (std::uint32_t r = 0; r < kRows; ++r) {
       for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-      const QString time = QStringLiteral("24/12/16 09:%1:%2:%3")
-                               .arg(r / 60000 % 60, 2, 10, QLatin1Char('0'))
-                               .arg(r / 1000 % 60, 2, 10, QLatin1Char('0'))
-                               .arg(r % 1000, 3, 10, QLatin1Char('0'));
+      // One millisecond apart from 2016-12-24 09:00:00 UTC.
+      const std::int64_t time = 1482570000000000 + std::int64_t(r) * 1000;
       const QString user = QStringLiteral("User%1").arg(r % 5000);
       const QString server = QStringLiteral("srv.example.org");
       store.appendParsed(static_cast<std::uint8_t>(r & 1), bytes, time,
-                         {user, server, names[r % 4], QString()});
+                         {U16(user), U16(server), U16(names[r % 4]), {}});
     }
     model = std::make_unique<PacketListModel>(
         store, std::array<QString, 4>{"Account", "Server", "BEX", "Note"});
@@ -136,10 +138,10 @@ void FilterApply(benchmark::State& state, ListFixture& list) {
         std::vector<std::uint32_t> rows;
         rows.reserve(list.store.size());
         for (std::uint32_t r = 0; r < list.store.size(); ++r) {
-          QString text = list.store.timeText(r);
+          QString text = QStringView(list.store.timeText(r)).toString();
           for (int c = 0; c < 4; ++c) {
             text += u' ';
-            text += list.store.colText(r, c);
+            text += QStringView(list.store.colText(r, c));
           }
           if (text.toLower().contains(pattern)) rows.push_back(r);
         }
@@ -201,8 +203,9 @@ void FilterScan(benchmark::State& state, ListFixture& list) {
       [&] {
         std::size_t n = 0;
         for (std::uint32_t r = 0; r < list.store.size(); ++r) {
-          n += list.store.filterText(r).visit(
-              [&](auto text) { return QStringView(text.toString()).contains(pattern); });
+          n += FilterTextOf(list.store, r).visit([&](auto text) {
+            return QStringView(text.toString()).contains(pattern);
+          });
         }
         benchmark::DoNotOptimize(n);
       });

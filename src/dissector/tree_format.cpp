@@ -68,33 +68,6 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-// A JSON string literal. Texts that are not valid UTF-8 are first made valid (each malformed
-// sequence becomes U+FFFD) so that the output is valid JSON whatever the tree holds.
-void AppendJsonString(std::string& out, std::string_view text) {
-  std::string repaired;
-  if (!IsAscii(text)) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    repaired = DecodeUtf8(ByteView(bytes, text.size()));
-    text = repaired;
-  }
-  constexpr std::string_view kHex = "0123456789abcdef";
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
 void AppendJsonNode(std::string& out, const FieldTree& tree, NodeId node) {
   const TVstData& data = tree.data(node);
   out += "{\"name\":";
@@ -128,13 +101,42 @@ std::string FormatTreeText(const FieldTree& tree) {
 }
 
 std::string FormatTreeJson(const FieldTree& tree) {
-  std::string out = "{\"nodes\":[";
+  return "{\"nodes\":" + FormatNodesJson(tree) + "}";
+}
+
+std::string FormatNodesJson(const FieldTree& tree) {
+  std::string out = "[";
   for (std::size_t row = 0; row < tree.childCount(kNoNode); ++row) {
     if (row != 0) out += ',';
     AppendJsonNode(out, tree, tree.child(kNoNode, row));
   }
-  out += "]}";
+  out += "]";
   return out;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  std::string repaired;
+  if (!IsAscii(text)) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    repaired = DecodeUtf8(ByteView(bytes, text.size()));
+    text = repaired;
+  }
+  constexpr std::string_view kHex = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
 }
 
 }  // namespace qarnolog

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "dissector/field_tree.h"
 
@@ -15,5 +16,12 @@ std::string FormatTreeText(const FieldTree& tree);
 // One JSON object on one line (no trailing newline): {"nodes":[NODE,...]} where NODE is
 // {"name":"…","value":"…","first":N,"last":N,"mark":N,"expanded":true|false,"children":[…]}.
 std::string FormatTreeJson(const FieldTree& tree);
+
+// The array of that object alone: [NODE,...].
+std::string FormatNodesJson(const FieldTree& tree);
+
+// Appends a JSON string literal. Texts that are not valid UTF-8 are first made valid (each
+// malformed sequence becomes U+FFFD) so that the output is valid JSON whatever they hold.
+void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace qarnolog

@@ -13,11 +13,11 @@ constexpr std::array<int, 3> kFixedColumnWidths = {50, 140, 50};
 
 }  // namespace
 
-TLogTab::TLogTab(std::uint32_t connId, HostColumns columns, QTableView* list, QWidget* parent)
-    : QWidget(parent),
-      m_connId(connId),
-      m_model(std::make_unique<PacketListModel>(m_store, columns.titles)),
-      m_list(list) {
+TLogTab::TLogTab(LogConnection& connection, QTableView* list, QWidget* parent)
+    : QWidget(parent), m_connection(connection), m_list(list) {
+  std::array<QString, 4> titles;
+  for (std::size_t k = 0; k < 4; ++k) titles[k] = QStringView(connection.titles()[k]).toString();
+  m_model = std::make_unique<PacketListModel>(connection.store(), std::move(titles));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_list);
@@ -49,7 +49,7 @@ TLogTab::TLogTab(std::uint32_t connId, HostColumns columns, QTableView* list, QW
     header->resizeSection(c, kFixedColumnWidths[std::size_t(c)]);
   for (int k = 0; k < 4; ++k)
     header->resizeSection(PacketListModel::ColumnHost1 + k,
-                          qMax(0, columns.widths[std::size_t(k)]));
+                          qMax(0, connection.widths()[std::size_t(k)]));
 }
 
 TLogTab::~TLogTab() {

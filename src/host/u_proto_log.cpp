@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 
+#include "host/boundary_records.h"
 #include "host/wide_string.h"
+#include "log/local_time.h"
 
 namespace qarnolog {
 
@@ -70,11 +72,11 @@ std::int32_t TProtoLog::deleteLogger(const TProtoLoggerRec& rec) {
 }
 
 void TProtoLog::connected(const TProtoConnRec& conn) {
-  if (TfrmLog* window = find(conn.Logger)) window->Connected(conn);
+  if (TfrmLog* window = find(conn.Logger)) window->Connected(ConnectionFromRecord(conn));
 }
 
 void TProtoLog::disconnected(const TProtoConnRec& conn) {
-  if (TfrmLog* window = find(conn.Logger)) window->Disconnected(conn);
+  if (TfrmLog* window = find(conn.Logger)) window->Disconnected(conn.ConnId);
 }
 
 std::int32_t TProtoLog::data(const TProtoConnRec& conn, const TProtoPacketRec& packet) {
@@ -82,7 +84,7 @@ std::int32_t TProtoLog::data(const TProtoConnRec& conn, const TProtoPacketRec& p
   if (window == nullptr) return 0;
   // Bytes the record promises but does not point at cannot be copied: the packet is refused.
   if (packet.Bytes == nullptr && packet.ByteCount != 0) return 0;
-  window->Packet(conn, packet);
+  window->Packet(ConnectionFromRecord(conn), PacketFromRecord(packet, NowMicroseconds()));
   return 1;
 }
 

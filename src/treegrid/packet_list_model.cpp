@@ -28,12 +28,12 @@ QString PacketListModel::cellText(std::uint32_t record, int column) const {
     case ColumnNumber:
       return QString::number(m_store.number(record));
     case ColumnTime:
-      return m_store.timeText(record);
+      return QStringView(m_store.timeText(record)).toString();
     case ColumnLength:
       return QString::number(m_store.record(record).ByteCount);
     default:
       if (column >= ColumnHost1 && column < ColumnCount)
-        return m_store.colText(record, column - ColumnHost1).toString();
+        return QStringView(m_store.colText(record, column - ColumnHost1)).toString();
       return {};
   }
 }

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/packet_store.h"
+#include "log/packet_store.h"
 
 namespace qarnolog {
 

@@ -11,12 +11,9 @@
 #include <QWindow>
 
 #include "dissector/dissect.h"
-#include "host/wide_string.h"
-#include "vocabulary/bex_names.h"
+#include "window/font_choice.h"
 #include "window/packet_list_view.h"
 #include "window/row_visibility.h"
-#include "wire/ext_type.h"
-#include "wire/header.h"
 
 namespace qarnolog {
 
@@ -29,8 +26,6 @@ constexpr int kVerMinPane = 30;
 constexpr int kFindPanelHeight = 29;
 constexpr int kEditHeight = 21;
 constexpr int kCheckHeight = 17;
-constexpr std::uint16_t kExtManType = 0x1000;
-constexpr std::uint16_t kExtManCliRegister = 0x0001;
 
 // A splitter whose handle is a plain grey bar.
 class GreySplitter : public QSplitter {
@@ -65,10 +60,13 @@ QFont namedFont(const QString& family, QFont::StyleHint hint) {
 }  // namespace
 
 TfrmLog::TfrmLog(QString layoutFilePath)
-    : QWidget(nullptr, Qt::Window), m_layoutFilePath(std::move(layoutFilePath)) {
+    : QWidget(nullptr, Qt::Window),
+      m_log(&FilterLowering16),
+      m_layoutFilePath(std::move(layoutFilePath)) {
+  m_log.setObserver(this);
   setObjectName(QStringLiteral("frmLog"));
   setAttribute(Qt::WA_DeleteOnClose, false);
-  setFont(namedFont(QStringLiteral("Tahoma"), QFont::SansSerif));
+  setFont(namedFont(FontFamily(FontRole::Interface), QFont::SansSerif));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));
   setPalette(pal);
@@ -79,7 +77,11 @@ TfrmLog::TfrmLog(QString layoutFilePath)
   resize(m_layout.width, m_layout.height);
 }
 
-TfrmLog::~TfrmLog() = default;
+TfrmLog::~TfrmLog() {
+  // The tabs go before the connections they show; the log tells nobody while it is destroyed.
+  m_log.setObserver(nullptr);
+  while (m_pc->count() > 0) delete m_pc->widget(0);
+}
 
 void TfrmLog::buildControls() {
   auto* outer = new QVBoxLayout(this);
@@ -158,7 +160,7 @@ void TfrmLog::buildControls() {
   bottomLayout->setContentsMargins(0, 0, 0, 0);
   m_richEditDump = new DumpView(m_panelBottom);
   m_richEditDump->setObjectName(QStringLiteral("RichEditDump"));
-  m_richEditDump->setFont(namedFont(QStringLiteral("Courier"), QFont::TypeWriter));
+  m_richEditDump->setFont(namedFont(FontFamily(FontRole::Dump), QFont::TypeWriter));
   bottomLayout->addWidget(m_richEditDump);
 
   m_splitterHor->addWidget(m_splitterVer);
@@ -231,20 +233,18 @@ TLogTab* TfrmLog::activeTab() const {
   return qobject_cast<TLogTab*>(m_pc->currentWidget());
 }
 
-TLogTab* TfrmLog::findOpenTab(std::uint32_t connId) const {
-  for (int i = 0; i < m_pc->count(); ++i) {
-    TLogTab* t = tab(i);
-    if (t && t->ConnId() == connId && !t->Closed()) return t;
-  }
-  return nullptr;
+TLogTab* TfrmLog::tabOf(const LogConnection& connection) const {
+  const auto it = m_tabs.find(&connection);
+  return it != m_tabs.end() ? it->second : nullptr;
 }
 
-TLogTab& TfrmLog::createTab(const TProtoConnRec& conn) {
-  TLogTab::HostColumns columns;
-  columns.titles = {WideView(conn.Col1Title).toString(), WideView(conn.Col2Title).toString(),
-                    WideView(conn.Col3Title).toString(), WideView(conn.Col4Title).toString()};
-  columns.widths = {conn.Col1Width, conn.Col2Width, conn.Col3Width, conn.Col4Width};
-  auto* tab = new TLogTab(conn.ConnId, std::move(columns), new PacketListView);
+TLogTab* TfrmLog::findOpenTab(std::uint32_t connId) const {
+  const LogConnection* connection = m_log.findOpen(connId);
+  return connection != nullptr ? tabOf(*connection) : nullptr;
+}
+
+void TfrmLog::connectionAdded(LogConnection& connection) {
+  auto* tab = new TLogTab(connection, new PacketListView);
   SetUpPacketList(tab->List(), m_images);
   connect(tab->List()->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this, tab](const QModelIndex& current) { ListFocusChanged(*tab, current); });
@@ -252,19 +252,26 @@ TLogTab& TfrmLog::createTab(const TProtoConnRec& conn) {
   tab->model()->setArrivalHook([this, tab](std::uint32_t record) {
     return RecordPasses(tab->store(), record, m_filter, m_find);
   });
-  tab->setImage(ImageList::ClosedConnection);
+  const int image = connection.Closed() ? ImageList::ClosedConnection : ImageList::OpenConnection;
+  tab->setImage(image);
+  m_tabs.emplace(&connection, tab);
   const bool wasChanging = m_changingTab;
   m_changingTab = true;
-  const int index = m_pc->addTab(tab, m_images.image(ImageList::ClosedConnection),
-                                 WideView(conn.TabCaption).toString());
+  const int index =
+      m_pc->addTab(tab, m_images.image(image), QStringView(connection.caption()).toString());
   m_changingTab = wasChanging;
   emit tabCreated(index);
-  return *tab;
 }
 
-void TfrmLog::removeTab(TLogTab& tab) {
-  const int index = m_pc->indexOf(&tab);
-  if (index < 0) return;
+void TfrmLog::connectionChanged(LogConnection& connection) {
+  if (TLogTab* t = tabOf(connection))
+    setTabImage(*t, connection.Closed() ? ImageList::ClosedConnection : ImageList::OpenConnection);
+}
+
+void TfrmLog::connectionRemoving(LogConnection& connection) {
+  TLogTab* t = tabOf(connection);
+  if (t == nullptr) return;
+  const int index = m_pc->indexOf(t);
   const bool wasActive = m_pc->currentIndex() == index;
   const bool wasLast = index == m_pc->count() - 1;
   const bool wasChanging = m_changingTab;
@@ -273,59 +280,23 @@ void TfrmLog::removeTab(TLogTab& tab) {
   if (wasActive && m_pc->count() > 0) m_pc->setCurrentIndex(wasLast ? 0 : index);
   m_changingTab = wasChanging;
   // The tree and dump keep their own copies of what they show.
-  if (m_shownTab == &tab) m_shownTab = nullptr;
-  delete &tab;
+  if (m_shownTab == t) m_shownTab = nullptr;
+  m_tabs.erase(&connection);
+  delete t;
+}
+
+void TfrmLog::removeTab(TLogTab& tab) {
+  m_log.remove(tab.connection());
+}
+
+void TfrmLog::packetStored(LogConnection& connection, std::uint32_t record) {
+  if (TLogTab* t = tabOf(connection)) t->model()->recordAppended(record);
 }
 
 void TfrmLog::setTabImage(TLogTab& tab, int image) {
   if (tab.image() == image) return;
   tab.setImage(image);
   m_pc->setTabIcon(m_pc->indexOf(&tab), m_images.image(image));
-}
-
-void TfrmLog::Connected(const TProtoConnRec& conn) {
-  TLogTab* tab = findOpenTab(conn.ConnId);
-  if (!tab) tab = &createTab(conn);
-  setTabImage(*tab, ImageList::OpenConnection);
-}
-
-void TfrmLog::Disconnected(const TProtoConnRec& conn) {
-  TLogTab* tab = findOpenTab(conn.ConnId);
-  if (!tab) return;
-  tab->setClosed();
-  setTabImage(*tab, ImageList::ClosedConnection);
-  if (!tab->store().empty()) return;
-  removeTab(*tab);
-}
-
-void TfrmLog::Packet(const TProtoConnRec& conn, const TProtoPacketRec& packet) {
-  TLogTab* tab = findOpenTab(conn.ConnId);
-  if (!tab) tab = &createTab(conn);
-  setTabImage(*tab, ImageList::OpenConnection);
-
-  PacketStore& store = tab->store();
-  if (store.full()) return;
-  const ByteView bytes(packet.Bytes, packet.Bytes ? packet.ByteCount : 0);
-  TQarnoHeader header;
-  std::uint32_t record = 0;
-  if (!ParseBexHeader(bytes, header)) {
-    record = store.appendUnparsed(bytes);
-  } else {
-    QStringView col3 = WideView(packet.Col3Text);
-    if (col3.isEmpty()) {
-      const std::string_view name = BexName(header.BexType, header.BexSub);
-      m_bexName.resize(qsizetype(name.size()));
-      for (std::size_t i = 0; i < name.size(); ++i)
-        m_bexName[qsizetype(i)] = QChar::fromLatin1(name[i]);
-      col3 = m_bexName;
-    }
-    record = store.appendParsed(
-        packet.Direction, bytes, m_clock.now(),
-        {WideView(packet.Col1Text), WideView(packet.Col2Text), col3, WideView(packet.Col4Text)});
-    if (header.BexType == kExtManType && header.BexSub == kExtManCliRegister)
-      m_extType = FindExtType(header.Data);
-  }
-  tab->model()->recordAppended(record);
 }
 
 void TfrmLog::connectControls() {
@@ -386,7 +357,7 @@ void TfrmLog::showPacket(TLogTab* tab) {
   const ByteView bytes = tab->store().bytes(*record);
   m_richEditDump->setDump(HexDumpText(ByteString(bytes.begin(), bytes.end())));
   FieldTree tree;
-  DissectBex(tree, bytes, m_extType);
+  DissectBex(tree, bytes, m_log.ExtType());
   m_vstPkt->showTree(std::move(tree));
   m_shownTab = tab;
   m_shownRecord = *record;

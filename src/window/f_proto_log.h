@@ -8,10 +8,10 @@
 #include <QSplitter>
 #include <QWidget>
 #include <cstdint>
+#include <unordered_map>
 
 #include "host/log_tab.h"
-#include "host/time_stamp.h"
-#include "qarnolog/qarnolog.h"
+#include "log/packet_log.h"
 #include "window/field_view.h"
 #include "window/filter_find.h"
 #include "window/hex_dump_view.h"
@@ -21,7 +21,7 @@
 
 namespace qarnolog {
 
-class TfrmLog : public QWidget {
+class TfrmLog : public QWidget, private PacketLogObserver {
   Q_OBJECT
 
  public:
@@ -42,22 +42,23 @@ class TfrmLog : public QWidget {
   // ignored.
   void saveLayout() const;
 
-  // The host's connection and packet announcements.
-  void Connected(const TProtoConnRec& conn);
-  void Disconnected(const TProtoConnRec& conn);
-  void Packet(const TProtoConnRec& conn, const TProtoPacketRec& packet);
+  // Connection and packet announcements, from the host or from a capture file.
+  void Connected(const ConnectionInfo& info) { m_log.Connected(info); }
+  void Disconnected(std::uint32_t connId) { m_log.Disconnected(connId); }
+  void Packet(const ConnectionInfo& info, const LogPacket& packet) { m_log.Packet(info, packet); }
 
   // The first tab, in page order, that follows `connId` and is not closed; null when none.
   [[nodiscard]] TLogTab* findOpenTab(std::uint32_t connId) const;
-  // Appends a tab for the connection with the record's caption, titles and widths.
-  TLogTab& createTab(const TProtoConnRec& conn);
-  // Removes and destroys a tab. When it was the active tab, the tab that followed it becomes
-  // active (the first one when it was the last).
+  // Removes and destroys a tab with its connection. When it was the active tab, the tab that
+  // followed it becomes active (the first one when it was the last).
   void removeTab(TLogTab& tab);
+  // The connections and packets the window shows.
+  [[nodiscard]] PacketLog& log() { return m_log; }
+  [[nodiscard]] const PacketLog& log() const { return m_log; }
 
   [[nodiscard]] const QString& name() const { return m_name; }
   [[nodiscard]] const QString& layoutFilePath() const { return m_layoutFilePath; }
-  [[nodiscard]] std::uint16_t ExtType() const { return m_extType; }
+  [[nodiscard]] std::uint16_t ExtType() const { return m_log.ExtType(); }
   [[nodiscard]] int tabCount() const { return m_pc->count(); }
   // The tab at a page index; null outside 0 to tabCount() - 1.
   [[nodiscard]] TLogTab* tab(int index) const;
@@ -98,6 +99,14 @@ class TfrmLog : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // The log's changes, shown as tabs and rows.
+  void connectionAdded(LogConnection& connection) override;
+  void connectionChanged(LogConnection& connection) override;
+  void connectionRemoving(LogConnection& connection) override;
+  void packetStored(LogConnection& connection, std::uint32_t record) override;
+  // The tab that shows a connection; null when none.
+  [[nodiscard]] TLogTab* tabOf(const LogConnection& connection) const;
+
   void buildControls();
   void connectControls();
   void setTabImage(TLogTab& tab, int image);
@@ -116,15 +125,14 @@ class TfrmLog : public QWidget {
   // not know the frame yet (a window manager tells it only after the window is mapped).
   bool fitOuterSize();
 
+  PacketLog m_log;  // declared first: the tabs refer to its connections
+  std::unordered_map<const LogConnection*, TLogTab*> m_tabs;
   QString m_layoutFilePath;
   QString m_name;
   LayoutValues m_layout;
-  std::uint16_t m_extType = 0;
   bool m_changingTab = false;
   bool m_fitFrame = false;  // the outer size waits for the frame's size
   ImageList m_images;
-  TimeStampClock m_clock;
-  QString m_bexName;    // scratch for the BEX name shown when the host gives no column-3 text
   FilterTest m_filter;  // built from EditFilter and CheckBoxNot at each change
   FindTest m_find;      // built from EditFind and CheckBoxHex at each change
   const TLogTab* m_shownTab = nullptr;

@@ -18,6 +18,52 @@
 
 namespace qarnolog {
 
+void FilterLowerCase(QStringView text, QString& out) {
+  bool ascii = true;
+  for (QChar c : text) {
+    if (c.unicode() >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (!ascii) {
+    out = text.toString().toLower();
+    return;
+  }
+  out.resize(text.size());
+  QChar* dst = out.data();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    dst[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+  }
+}
+
+QString FilterLowerCase(QStringView text) {
+  QString out;
+  FilterLowerCase(text, out);
+  return out;
+}
+
+void FilterLowering16(std::u16string_view text, std::u16string& out) {
+  bool ascii = true;
+  for (const char16_t c : text) {
+    if (c >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (!ascii) {
+    const QString lowered = QStringView(text).toString().toLower();
+    out.assign(reinterpret_cast<const char16_t*>(lowered.utf16()), std::size_t(lowered.size()));
+    return;
+  }
+  out.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+  }
+}
+
 QStringView TrimControls(QStringView text) {
   qsizetype begin = 0;
   qsizetype end = text.size();
@@ -180,7 +226,7 @@ FindTest::FindTest(const QString& editText, bool hex)
     digits.remove(u' ');
     m_searcher = ByteSearcher(HexToBytes(UpperCaseText(digits.toStdString())));
   } else {
-    m_searcher = ByteSearcher(Utf8ToCp1251(TrimControls(editText).toUtf8().toStdString()));
+    m_searcher = ByteSearcher(Utf8ToAnsi(TrimControls(editText).toUtf8().toStdString()));
   }
 }
 

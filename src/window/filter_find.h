@@ -15,6 +15,14 @@
 
 namespace qarnolog {
 
+// Lower-cases text for the packet filter with QString::toLower semantics (full Unicode case
+// mapping; the length may change). The stored filter texts and the user's pattern both go
+// through it, so the two sides always agree. The second form reuses `out`'s buffer; the third
+// is the packet stores' lowering.
+[[nodiscard]] QString FilterLowerCase(QStringView text);
+void FilterLowerCase(QStringView text, QString& out);
+void FilterLowering16(std::u16string_view text, std::u16string& out);
+
 // `text` without its leading and trailing characters up to U+0020 (spaces and controls).
 QStringView TrimControls(QStringView text);
 

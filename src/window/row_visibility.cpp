@@ -80,7 +80,7 @@ std::string FilterSample(const PacketStore& store) {
   const std::uint64_t step = std::max<std::uint64_t>(1, size / kSampleRows);
   std::string sample;
   for (std::uint64_t r = 0; r < size; r += step)
-    sample.append(Latin1Text(store.filterText(std::uint32_t(r))));
+    sample.append(Latin1Text(FilterTextOf(store, std::uint32_t(r))));
   return sample;
 }
 
@@ -96,7 +96,7 @@ std::vector<std::uint32_t> RecordsPassingFilter(const PacketStore& store,
   if (!filter.latin1Fits()) {
     // No Latin-1 text contains the pattern: nothing to gain from regions.
     for (std::uint32_t r = 0; r < size; ++r) {
-      if (filter.passes(store.filterText(r))) rows.push_back(r);
+      if (filter.passes(FilterTextOf(store, r))) rows.push_back(r);
     }
     return rows;
   }
@@ -106,7 +106,7 @@ std::vector<std::uint32_t> RecordsPassingFilter(const PacketStore& store,
   std::vector<std::size_t> ends;  // ends of the region's texts, from the region's start
   std::uint32_t r = 0;
   while (r < size) {
-    const QAnyStringView text = store.filterText(r);
+    const QAnyStringView text = FilterTextOf(store, r);
     const std::string_view latin1 = Latin1Text(text);
     if (latin1.empty()) {
       if (filter.passes(text)) rows.push_back(r);
@@ -180,7 +180,7 @@ std::vector<std::uint32_t> VisibleRecords(const PacketStore& store, const Filter
   if (find.active()) {
     rows = RecordsWithPattern(store, find.searcher());
     if (filter.active()) {
-      std::erase_if(rows, [&](std::uint32_t r) { return !filter.passes(store.filterText(r)); });
+      std::erase_if(rows, [&](std::uint32_t r) { return !filter.passes(FilterTextOf(store, r)); });
     }
     return rows;
   }

@@ -1,20 +1,32 @@
 // The packed packet store, the filter's lower-casing, the host's wide strings and time stamps.
-#include "host/packet_store.h"
+#include "log/packet_store.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>  // setenv
 #include <ctime>    // tzset
 
-#include "host/time_stamp.h"
 #include "host/wide_string.h"
+#include "log/local_time.h"
+#include "log/time_stamp.h"
+#include "window/row_visibility.h"
 
 namespace qarnolog {
 namespace {
 
 using namespace std::chrono;
 
-constexpr QStringView kTime = u"24/12/16 09:05:07:042";
+// 2016-12-24 09:05:07.042 UTC, and how it shows under TZ=UTC.
+constexpr std::int64_t kTime = 1482570307042000;
+constexpr QStringView kTimeText = u"24/12/16 09:05:07:042";
+
+// A store that keeps filter texts, with local time set to UTC.
+PacketStore utcStore() {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  return PacketStore(&FilterLowering16);
+}
 
 bool isLatin1(QAnyStringView text) {
   return text.visit([](auto view) { return std::is_same_v<decltype(view), QLatin1StringView>; });
@@ -38,11 +50,12 @@ TEST(FilterLowerCase, MapsLikeQString) {
 }
 
 TEST(PacketStore, KeepsBytesTextsAndNumbers) {
-  PacketStore store;
+  PacketStore store = utcStore();
   const std::uint8_t a[] = {1, 2, 0, 4};
   const std::uint8_t b[] = {9};
-  EXPECT_EQ(store.appendParsed(7, a, kTime, {u"One", u"", u"NAME", QStringView(u"x\u0000y", 3)}),
-            0u);
+  EXPECT_EQ(
+      store.appendParsed(7, a, kTime, {u"One", u"", u"NAME", std::u16string_view(u"x\u0000y", 3)}),
+      0u);
   EXPECT_EQ(store.appendUnparsed(b), 1u);
   EXPECT_EQ(store.appendUnparsed({}), 2u);
   EXPECT_EQ(store.appendParsed(0, b, kTime, {u"", u"", u"", u""}), 3u);
@@ -55,33 +68,33 @@ TEST(PacketStore, KeepsBytesTextsAndNumbers) {
   EXPECT_EQ(store.direction(1), 0);
   const std::uint32_t numbers[] = {1, 0, 0, 4};  // the index plus one, 0 when it did not parse
   for (std::uint32_t r = 0; r < 4; ++r) EXPECT_EQ(store.number(r), numbers[r]);
-  EXPECT_EQ(store.timeText(0), kTime.toString());
-  EXPECT_EQ(store.timeText(1), QString());
+  EXPECT_EQ(QStringView(store.timeText(0)), kTimeText);
+  EXPECT_TRUE(store.timeText(1).empty());
   EXPECT_EQ(store.colText(0, 0), u"One");
   EXPECT_EQ(store.colText(0, 1), u"");
   EXPECT_EQ(store.colText(0, 2), u"NAME");
-  EXPECT_EQ(store.colText(0, 3), QStringView(u"x\u0000y", 3));
+  EXPECT_EQ(store.colText(0, 3), std::u16string_view(u"x\u0000y", 3));
   EXPECT_EQ(store.colText(0, 4), u"");
   EXPECT_EQ(store.colText(1, 0), u"");
-  EXPECT_EQ(store.filterText(0).toString(),
-            kTime.toString() + QStringView(u" one  name x\u0000y", 14).toString());
-  EXPECT_EQ(store.filterText(1).toString(), QString());
-  EXPECT_EQ(store.filterText(3).toString(), kTime.toString() + QStringLiteral("    "));
+  EXPECT_EQ(FilterTextOf(store, 0).toString(),
+            kTimeText.toString() + QStringView(u" one  name x\u0000y", 14).toString());
+  EXPECT_EQ(FilterTextOf(store, 1).toString(), QString());
+  EXPECT_EQ(FilterTextOf(store, 3).toString(), kTimeText.toString() + QStringLiteral("    "));
 }
 
 TEST(PacketStore, FilterTextIsLatin1WhenItFitsElseUtf16) {
-  PacketStore store;
+  PacketStore store = utcStore();
   store.appendParsed(1, {}, kTime, {u"CAF\u00C9", u"", u"", u""});
   store.appendParsed(1, {}, kTime, {u"\u0421\u0415\u0420\u0412\u0415\u0420", u"", u"", u""});
   store.appendParsed(1, {}, kTime, {u"\u0130", u"", u"", u""});  // lower-cases to two units
-  EXPECT_TRUE(isLatin1(store.filterText(0)));
-  EXPECT_TRUE(store.filterText(0).toString().endsWith(u"caf\u00E9   "));
-  EXPECT_TRUE(!isLatin1(store.filterText(1)));
-  EXPECT_TRUE(store.filterText(1).toString().contains(u"\u0441\u0435\u0440\u0432\u0435\u0440"));
-  EXPECT_EQ(store.filterText(2).toString(), kTime.toString() + u' ' +
-                                                QStringView(u"\u0130").toString().toLower() +
-                                                QStringLiteral("   "));
-  for (std::uint32_t r = 0; r < 3; ++r) EXPECT_EQ(store.timeText(r), kTime.toString());
+  EXPECT_TRUE(isLatin1(FilterTextOf(store, 0)));
+  EXPECT_TRUE(FilterTextOf(store, 0).toString().endsWith(u"caf\u00E9   "));
+  EXPECT_TRUE(!isLatin1(FilterTextOf(store, 1)));
+  EXPECT_TRUE(FilterTextOf(store, 1).toString().contains(u"\u0441\u0435\u0440\u0432\u0435\u0440"));
+  EXPECT_EQ(FilterTextOf(store, 2).toString(), kTimeText.toString() + u' ' +
+                                                   QStringView(u"\u0130").toString().toLower() +
+                                                   QStringLiteral("   "));
+  for (std::uint32_t r = 0; r < 3; ++r) EXPECT_EQ(QStringView(store.timeText(r)), kTimeText);
 }
 
 TEST(WideView, TakesTheLengthPrefixAndWholeUnitsOnly) {
@@ -103,16 +116,17 @@ class TimeStampTest : public ::testing::Test {
     setenv("TZ", "UTC", 1);
     tzset();
   }
-  static system_clock::time_point utc(int y, int mo, int d, int h, int mi, int s, int ms) {
+  static std::int64_t utc(int y, int mo, int d, int h, int mi, int s, int ms) {
     const auto date = sys_days(year(y) / month(unsigned(mo)) / day(unsigned(d)));
-    return date + hours(h) + minutes(mi) + seconds(s) + milliseconds(ms);
+    const auto at = date + hours(h) + minutes(mi) + seconds(s) + milliseconds(ms);
+    return duration_cast<microseconds>(at.time_since_epoch()).count();
   }
 };
 
 TEST_F(TimeStampTest, FormatsLocalTimeWithFixedSeparators) {
   TimeStampClock clock;
   struct Case {
-    system_clock::time_point at;
+    std::int64_t at;
     const char16_t* text;
   };
   const Case cases[] = {
@@ -123,8 +137,10 @@ TEST_F(TimeStampTest, FormatsLocalTimeWithFixedSeparators) {
       {utc(1969, 12, 31, 23, 59, 59, 999), u"31/12/69 23:59:59:999"}, // before the epoch
       {utc(2016, 12, 24, 9,  5,  7,  42),  u"24/12/16 09:05:07:042"}, // back again
   };
-  for (const Case& c : cases) EXPECT_EQ(clock.at(c.at), QStringView(c.text));
-  EXPECT_EQ(clock.now().size(), kTimeTextLength);
+  for (const Case& c : cases) EXPECT_EQ(QStringView(clock.at(c.at)), QStringView(c.text));
+  // The system clock is read in microseconds: two readings a moment apart are close.
+  const std::int64_t first = NowMicroseconds();
+  EXPECT_LT(NowMicroseconds() - first, 10'000'000);
 }
 
 }  // namespace

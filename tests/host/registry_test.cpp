@@ -12,6 +12,7 @@
 #include "host/u_proto_log.h"
 #include "test_records.h"
 #include "window/layout_file.h"
+#include "window/row_visibility.h"
 
 using namespace qarnolog;
 using namespace qarnolog::test;
@@ -221,8 +222,10 @@ class RegistryTest : public QObject {
       QCOMPARE(tab.store().direction(std::uint32_t(r)), std::uint8_t(parsed && r < 4 ? 1 : 0));
     }
     QCOMPARE(model.index(0, 6).data().toString(), QStringLiteral("FOUR"));
-    QVERIFY(tab.store().filterText(0).toString().endsWith(
-        QStringLiteral(" one two ") + bexName.toLower() + QStringLiteral(" four")));
+    QVERIFY(
+        FilterTextOf(tab.store(), 0)
+            .toString()
+            .endsWith(QStringLiteral(" one two ") + bexName.toLower() + QStringLiteral(" four")));
   }
 
   void extTypeFollowsTheLastRegistration() {

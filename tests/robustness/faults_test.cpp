@@ -42,7 +42,7 @@ std::vector<Stored> contents(const TLogTab& tab) {
   for (std::uint32_t r = 0; r < store.size(); ++r) {
     const ByteView b = store.bytes(r);
     out.push_back({std::vector<std::uint8_t>(b.begin(), b.end()), store.number(r),
-                   store.colText(r, 0).toString()});
+                   QStringView(store.colText(r, 0)).toString()});
   }
   return out;
 }

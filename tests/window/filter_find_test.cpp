@@ -1,6 +1,9 @@
 // The filter and find predicates.
 #include <gtest/gtest.h>
 
+#include <cstdlib>  // setenv
+#include <ctime>    // tzset
+
 #include <memory>
 #include <random>
 #include <string>
@@ -157,10 +160,24 @@ TEST(FindTest, RowsAndFirstMatch) {
 namespace qarnolog {
 namespace {
 
+// 2016-12-24 09:05:07.042 UTC: every row's time text under TZ=UTC is "24/12/16 09:05:07:042".
+constexpr std::int64_t kTime = 1482570307042000;
+
+// A store with the window's filter texts, its times shown in UTC.
+PacketStore UtcStore() {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  return PacketStore(&FilterLowering16);
+}
+
+std::u16string_view U16(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
+}
+
 TEST(VisibleRecords, FilterThenFindOverAStore) {
-  PacketStore store;
+  PacketStore store = UtcStore();
   const auto add = [&](ByteString bytes, const char* text) {
-    store.appendParsed(0, bytes, u"24/12/16 09:05:07:042", {QString(text), {}, {}, {}});
+    store.appendParsed(0, bytes, kTime, {U16(QString(text)), {}, {}, {}});
   };
   add({0x01, 0x0A}, "Login");                    // 0: ends with 0A ...
   add({0x0B, 0x02}, "login");                    // 1: ... and this starts with 0B: no match across
@@ -196,28 +213,28 @@ TEST(VisibleRecords, FilterThenFindOverAStore) {
 }
 
 TEST(VisibleRecords, FilterMatchAcrossTwoRowsTextsCountsForNeither) {
-  // Stored back to back, the rows' texts read " q..q   xa" "bcd q..q    " " q..q   xa"
-  // "bc q..q    ": "abc" and "xab" run from one row's text into the next. The filler makes the
-  // texts long enough for the searcher's widest steps.
-  PacketStore store;
+  // Stored back to back, the rows' texts read "<time> q..q   xa" "<time> q..q    " twice over:
+  // "xa24" and "a2" run from one row's last column into the next row's time. The filler makes
+  // the texts long enough for the searcher's widest steps.
+  PacketStore store = UtcStore();
   const QString q(20, u'q');
-  store.appendParsed(0, {}, u"", {q, {}, {}, QStringLiteral("xA")});  // 0
-  store.appendParsed(0, {}, u"BCd", {q, {}, {}, {}});                 // 1
-  store.appendParsed(0, {}, u"", {q, {}, {}, QStringLiteral("xa")});  // 2
-  store.appendParsed(0, {}, u"bc", {q, {}, {}, {}});                  // 3
+  const QString xA = QStringLiteral("xA"), xa = QStringLiteral("xa");
+  store.appendParsed(0, {}, kTime, {U16(q), {}, {}, U16(xA)});  // 0
+  store.appendParsed(0, {}, kTime, {U16(q), {}, {}, {}});       // 1
+  store.appendParsed(0, {}, kTime, {U16(q), {}, {}, U16(xa)});  // 2
+  store.appendParsed(0, {}, kTime, {U16(q), {}, {}, {}});       // 3
   struct Case {
     const char* filter;
     bool negate;
     std::vector<std::uint32_t> rows;
   };
   const Case cases[] = {
-      {"abc", false, {}          }, // across rows 0 and 1, and across 2 and 3
-      {"abc", true,  {0, 1, 2, 3}},
-      {"xab", false, {}          },
-      {"xa",  false, {0, 2}      },
-      {"xa",  true,  {1, 3}      },
-      {"bc",  false, {1, 3}      },
-      {"bcd", false, {1}         },
+      {"xa24", false, {}          }, // across rows 0 and 1, and across 2 and 3
+      {"xa24", true,  {0, 1, 2, 3}},
+      {"a2",   false, {}          },
+      {"xa",   false, {0, 2}      },
+      {"xa",   true,  {1, 3}      },
+      {"2 q",  false, {0, 1, 2, 3}}, // the time's end and the first column
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VisibleRecords(store, FilterTest(QString(c.filter), c.negate), FindTest()), c.rows)
@@ -229,7 +246,7 @@ TEST(VisibleRecords, FilterOverLatin1AndUtf16RowsAgreesWithEachRowsTest) {
   // Rows of Latin-1 texts with UTF-16 rows and rows that do not parse among them, enough of them
   // to fill more than one chunk of the store's filter texts; the result must be that of testing
   // each row's text on its own.
-  PacketStore store;
+  PacketStore store = UtcStore();
   std::mt19937 random(5);
   const char16_t letters[] = {u'a', u'b',      u'A',
                               u' ', u'\u00E9', u'\u0431'};  // the last needs UTF-16
@@ -245,9 +262,9 @@ TEST(VisibleRecords, FilterOverLatin1AndUtf16RowsAgreesWithEachRowsTest) {
       store.appendUnparsed(ByteString{0x01});
     } else {
       const bool wide = kind == 1;
-      store.appendParsed(0, {}, u"24/12/16 09:05:07:042",
-                         {word(random() % 12, wide), word(random() % 12, false),
-                          word(random() % 12, false), QString()});
+      const QString a = word(random() % 12, wide), b = word(random() % 12, false),
+                    c = word(random() % 12, false);
+      store.appendParsed(0, {}, kTime, {U16(a), U16(b), U16(c), {}});
     }
   }
   // "a 24/" is only ever found across two rows: a row's text ends with its last column and a
@@ -259,7 +276,7 @@ TEST(VisibleRecords, FilterOverLatin1AndUtf16RowsAgreesWithEachRowsTest) {
       const FilterTest filter(FilterLowerCase(QString::fromUtf16(pattern)), negate);
       std::vector<std::uint32_t> expected;
       for (std::uint32_t r = 0; r < store.size(); ++r) {
-        if (filter.passes(store.filterText(r))) expected.push_back(r);
+        if (filter.passes(FilterTextOf(store, r))) expected.push_back(r);
       }
       EXPECT_EQ(VisibleRecords(store, filter, FindTest()), expected)
           << QString::fromUtf16(pattern).toStdString() << negate;

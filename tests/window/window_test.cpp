@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "../host/test_records.h"
+#include "host/boundary_records.h"
+#include "log/local_time.h"
 #include "window/f_proto_log.h"
 
 namespace qarnolog {
@@ -32,7 +34,7 @@ class WindowTest : public QObject {
             std::uint8_t direction = 1) {
     Conn conn(m_w.get(), connId, QStringLiteral("Conn %1").arg(connId));
     Packet packet(std::move(bytes), direction, col3);
-    w().Packet(conn.rec, packet.rec);
+    w().Packet(ConnectionFromRecord(conn.rec), PacketFromRecord(packet.rec, NowMicroseconds()));
   }
 
   // The numbers ("#" column) of the rows a tab shows, after pending arrivals are inserted.
