@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>  // std::to_chars
+#include <cstring>   // std::memcpy
 #include <limits>
 #include <numeric>
 
@@ -134,8 +135,10 @@ void AppendQuoted(ByteString& out, std::string_view key, std::u16string_view tex
 constexpr std::string_view kColumnKeys[] = {"col1", "col2", "col3", "col4"};
 constexpr std::string_view kWidthKeys[] = {" w1=", " w2=", " w3=", " w4="};
 
-// Bytes of a packet comment besides its texts: four `colN=""` and three spaces.
+// Bytes of a packet comment besides its texts: four `colN=""` and three spaces; at most those of
+// ` dir=255`.
 constexpr std::size_t kCommentFrame = 4 * 7 + 3;
+constexpr std::size_t kDirectionField = 8;
 // Bytes of a description besides its texts: the tag, ` id=` and 10 digits, ` closed=0`, four
 // ` colN=""` and four ` wN=` with 11 characters, ` caption=""`.
 constexpr std::size_t kDescriptionFrame = kConnectionNoteTag.size() + 14 + 9 + 4 * 8 + 4 * 15 + 11;
@@ -145,13 +148,31 @@ constexpr std::size_t kDescriptionFrame = kConnectionNoteTag.size() + 14 + 9 + 4
 void AppendPacketComment(ByteString& out, const std::array<std::u16string_view, 4>& texts,
                          std::uint8_t direction, std::size_t maxBytes) {
   const bool withDirection = direction > 1;
-  const std::size_t frame = kCommentFrame + (withDirection ? 8 : 0);
+  const std::size_t frame = kCommentFrame + (withDirection ? kDirectionField : 0);
+  const std::size_t budget = maxBytes > frame ? maxBytes - frame : 0;
   std::array<std::size_t, 4> lengths{};
   for (std::size_t i = 0; i < 4; ++i) lengths[i] = EscapedLength(texts[i]);
-  const auto caps = FitLengths(lengths, maxBytes > frame ? maxBytes - frame : 0);
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (i > 0) out.push_back(' ');
-    AppendQuoted(out, kColumnKeys[i], texts[i], caps[i]);
+  if (std::accumulate(lengths.begin(), lengths.end(), std::size_t{0}) <= budget) {
+    // Everything fits (the usual case): size the comment once and write it in place.
+    const std::size_t at = out.size();
+    out.resize(at + kCommentFrame +
+               std::accumulate(lengths.begin(), lengths.end(), std::size_t{0}));
+    std::uint8_t* d = out.data() + at;
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (i > 0) *d++ = ' ';
+      std::memcpy(d, kColumnKeys[i].data(), kColumnKeys[i].size());
+      d += kColumnKeys[i].size();
+      *d++ = '=';
+      *d++ = '"';
+      d = WriteEscaped(d, texts[i]);
+      *d++ = '"';
+    }
+  } else {
+    const auto caps = FitLengths(lengths, budget);
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (i > 0) out.push_back(' ');
+      AppendQuoted(out, kColumnKeys[i], texts[i], caps[i]);
+    }
   }
   if (withDirection) {
     AppendAscii(out, " dir=");

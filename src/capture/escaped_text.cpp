@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>  // std::memcpy
 
 namespace qarnolog {
 
@@ -89,6 +90,11 @@ Piece EscapedPiece(char32_t c) {
   return p;
 }
 
+// Printable ASCII other than the quote and the backslash: written as it is.
+bool IsPlainAscii(char16_t c) {
+  return c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\';
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -143,11 +149,30 @@ void AppendUtf16(std::u16string& out, char32_t c) {
 std::size_t EscapedLength(std::u16string_view text) {
   std::size_t length = 0;
   for (std::size_t i = 0; i < text.size();) {
+    if (IsPlainAscii(text[i])) {
+      ++length, ++i;
+      continue;
+    }
     const Unit u = NextUnit(text, i);
     i += u.width;
     length += EscapedPiece(u.value).size;
   }
   return length;
+}
+
+std::uint8_t* WriteEscaped(std::uint8_t* dest, std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (IsPlainAscii(text[i])) {
+      *dest++ = static_cast<std::uint8_t>(text[i++]);
+      continue;
+    }
+    const Unit u = NextUnit(text, i);
+    const Piece p = EscapedPiece(u.value);
+    std::memcpy(dest, p.bytes.data(), p.size);
+    dest += p.size;
+    i += u.width;
+  }
+  return dest;
 }
 
 std::size_t AppendEscaped(ByteString& out, std::u16string_view text, std::size_t maxBytes) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ namespace qarnolog {
 
 // Bytes that AppendEscaped writes for the whole text.
 [[nodiscard]] std::size_t EscapedLength(std::u16string_view text);
+
+// Writes the whole escaped form of `text` at `dest`, which has room for EscapedLength(text)
+// bytes, and returns the end of what it wrote.
+std::uint8_t* WriteEscaped(std::uint8_t* dest, std::u16string_view text);
 
 // Appends the escaped form of `text`, character by character, and stops before the first
 // character (or escape) that would make it longer than `maxBytes`. Returns the bytes appended.
