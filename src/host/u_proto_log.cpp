@@ -62,6 +62,9 @@ std::int32_t TProtoLog::createLogger(TProtoLoggerRec& rec) {
   TfrmLog& window = append(std::make_unique<TfrmLog>(m_layoutFilePath));
   rec.Logger = const_cast<void*>(handleOf(window));
   window.applyName(WideView(rec.LoggerName));
+  // Autosave is opted into per process: every window writes its packets as they arrive.
+  const QString captureDir = qEnvironmentVariable("QARNOLOG_CAPTURE_DIR");
+  if (!captureDir.isEmpty()) window.startAutosave(captureDir);
   window.showLogger();
   return 1;
 }

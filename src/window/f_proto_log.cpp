@@ -7,10 +7,12 @@
 #include <QLayout>
 #include <QPainter>
 #include <QSplitterHandle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include "dissector/dissect.h"
+#include "log/local_time.h"
 #include "window/font_choice.h"
 #include "window/packet_list_view.h"
 #include "window/row_visibility.h"
@@ -64,6 +66,7 @@ TfrmLog::TfrmLog(QString layoutFilePath)
       m_log(&FilterLowering16),
       m_layoutFilePath(std::move(layoutFilePath)) {
   m_log.setObserver(this);
+  m_createdUs = NowMicroseconds();
   setObjectName(QStringLiteral("frmLog"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setFont(namedFont(FontFamily(FontRole::Interface), QFont::SansSerif));
@@ -74,10 +77,12 @@ TfrmLog::TfrmLog(QString layoutFilePath)
   setWindowIcon(m_images.windowIcon());
   buildControls();
   connectControls();
+  buildSaveActions();
   resize(m_layout.width, m_layout.height);
 }
 
 TfrmLog::~TfrmLog() {
+  flushAutosave();
   // The tabs go before the connections they show; the log tells nobody while it is destroyed.
   m_log.setObserver(nullptr);
   while (m_pc->count() > 0) delete m_pc->widget(0);
@@ -169,10 +174,11 @@ void TfrmLog::buildControls() {
   m_splitterHor->setStretchFactor(1, 0);
 }
 
-void TfrmLog::applyName(QStringView name) {
+void TfrmLog::applyName(QStringView name, QStringView layoutSection) {
   m_name = name.toString();
+  m_layoutSection = layoutSection.isNull() ? m_name : layoutSection.toString();
   setWindowTitle(m_name + QStringLiteral(" - RUV Analyzer"));
-  m_layout = ReadLayoutFile(m_layoutFilePath, m_name);
+  m_layout = ReadLayoutFile(m_layoutFilePath, m_layoutSection);
   move(m_layout.left, m_layout.top);
   resize(qMax(1, m_layout.width), qMax(1, m_layout.height));
 }
@@ -217,7 +223,7 @@ void TfrmLog::saveLayout() const {
   values.height = frame.height();
   values.treeWidth = m_vstPkt->width();
   values.dumpHeight = m_panelBottom->height();
-  WriteLayoutFile(m_layoutFilePath, m_name, values);
+  WriteLayoutFile(m_layoutFilePath, m_layoutSection, values);
 }
 
 void TfrmLog::closeEvent(QCloseEvent* event) {
@@ -255,6 +261,11 @@ void TfrmLog::connectionAdded(LogConnection& connection) {
   const int image = connection.Closed() ? ImageList::ClosedConnection : ImageList::OpenConnection;
   tab->setImage(image);
   m_tabs.emplace(&connection, tab);
+  tab->List()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tab->List(), &QWidget::customContextMenuRequested, this, [this, tab](const QPoint& at) {
+    showSaveMenu(tab->List()->viewport()->mapToGlobal(at), tab);
+  });
+  if (m_autosave) m_autosave->addConnection(connection);
   const bool wasChanging = m_changingTab;
   m_changingTab = true;
   const int index =
@@ -291,6 +302,13 @@ void TfrmLog::removeTab(TLogTab& tab) {
 
 void TfrmLog::packetStored(LogConnection& connection, std::uint32_t record) {
   if (TLogTab* t = tabOf(connection)) t->model()->recordAppended(record);
+  if (m_autosave && m_autosave->active()) {
+    m_autosave->addPacket(connection, record);
+    if (!m_autosaveFlushQueued) {
+      m_autosaveFlushQueued = true;
+      QTimer::singleShot(0, this, &TfrmLog::flushAutosave);
+    }
+  }
 }
 
 void TfrmLog::setTabImage(TLogTab& tab, int image) {

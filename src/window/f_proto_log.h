@@ -8,8 +8,10 @@
 #include <QSplitter>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
+#include "capture/autosave.h"
 #include "host/log_tab.h"
 #include "log/packet_log.h"
 #include "window/field_view.h"
@@ -34,8 +36,9 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   explicit TfrmLog(QString layoutFilePath);
   ~TfrmLog() override;
 
-  // Sets the caption "<name> - RUV Analyzer" and reads the window's layout from the file.
-  void applyName(QStringView name);
+  // Sets the caption "<name> - RUV Analyzer" and reads the window's layout from the file, from
+  // the section of that name, or of `layoutSection` when one is given.
+  void applyName(QStringView name, QStringView layoutSection = {});
   // Shows and activates the window at the layout read by applyName.
   void showLogger();
   // Writes the window's position, outer size and pane sizes to the layout file; failures are
@@ -55,6 +58,23 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   // The connections and packets the window shows.
   [[nodiscard]] PacketLog& log() { return m_log; }
   [[nodiscard]] const PacketLog& log() const { return m_log; }
+
+  // What "Save … as" writes: the tab's connection, every connection of the window, or the rows
+  // that the filter and the find show in every tab.
+  enum class SaveScope { Connection, AllConnections, DisplayedPackets };
+  // Writes a capture file beside `path`, then renames it into place. `tab` is the connection
+  // for SaveScope::Connection (the active tab when null). Empty on success, else the reason;
+  // nothing of the log changes either way.
+  QString saveCapture(SaveScope scope, const QString& path, const TLogTab* tab = nullptr) const;
+  // Asks for a file name, saves, and says why in a message box when saving failed.
+  void saveCaptureAs(SaveScope scope, const TLogTab* tab = nullptr);
+  // Starts writing every connection and packet to a capture file in `directory` as they arrive
+  // (named after the window, its creation time and the process). False, with one line on
+  // standard error, when the file cannot be created.
+  bool startAutosave(const QString& directory);
+  // The autosave file's path; empty while autosave is off (never started, or stopped by an
+  // error).
+  [[nodiscard]] QString autosavePath() const;
 
   [[nodiscard]] const QString& name() const { return m_name; }
   [[nodiscard]] const QString& layoutFilePath() const { return m_layoutFilePath; }
@@ -108,6 +128,11 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   [[nodiscard]] TLogTab* tabOf(const LogConnection& connection) const;
 
   void buildControls();
+  void buildSaveActions();
+  // Shows the save menu at a global position, for `tab` (null: the active tab).
+  void showSaveMenu(const QPoint& globalPos, const TLogTab* tab);
+  // Writes what autosave gathered during this event-loop turn.
+  void flushAutosave();
   void connectControls();
   void setTabImage(TLogTab& tab, int image);
 
@@ -129,6 +154,10 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   std::unordered_map<const LogConnection*, TLogTab*> m_tabs;
   QString m_layoutFilePath;
   QString m_name;
+  QString m_layoutSection;
+  std::int64_t m_createdUs = 0;  // the window's creation time, for the autosave file's name
+  std::unique_ptr<CaptureAutosave> m_autosave;
+  bool m_autosaveFlushQueued = false;
   LayoutValues m_layout;
   bool m_changingTab = false;
   bool m_fitFrame = false;  // the outer size waits for the frame's size

@@ -1,0 +1,170 @@
+// TfrmLog: saving connections as capture files (menus, Ctrl+S, the file's name and errors) and
+// the crash-safe autosave.
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QTabBar>
+#include <cstdio>
+
+#include "capture/log_save.h"
+#include "log/local_time.h"
+#include "window/f_proto_log.h"
+#include "window/row_visibility.h"
+
+namespace qarnolog {
+
+namespace {
+
+// Hands the blocks to a QSaveFile, which writes beside the target and renames it on commit.
+class SaveFileSink : public ByteSink {
+ public:
+  explicit SaveFileSink(QSaveFile& file) : m_file(file) {}
+  bool write(ByteView bytes) override {
+    return m_file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
+           qint64(bytes.size());
+  }
+
+ private:
+  QSaveFile& m_file;
+};
+
+QString ScopeTitle(TfrmLog::SaveScope scope) {
+  switch (scope) {
+    case TfrmLog::SaveScope::Connection:
+      return QStringLiteral("Save connection as\u2026");
+    case TfrmLog::SaveScope::AllConnections:
+      return QStringLiteral("Save all connections as\u2026");
+    case TfrmLog::SaveScope::DisplayedPackets:
+      return QStringLiteral("Save displayed packets as\u2026");
+  }
+  return {};
+}
+
+constexpr TfrmLog::SaveScope kScopes[] = {TfrmLog::SaveScope::Connection,
+                                          TfrmLog::SaveScope::AllConnections,
+                                          TfrmLog::SaveScope::DisplayedPackets};
+
+}  // namespace
+
+void TfrmLog::buildSaveActions() {
+  auto* saveAll = new QAction(ScopeTitle(SaveScope::AllConnections), this);
+  saveAll->setObjectName(QStringLiteral("ActionSaveAll"));
+  saveAll->setShortcut(QKeySequence::Save);
+  saveAll->setShortcutContext(Qt::WindowShortcut);
+  connect(saveAll, &QAction::triggered, this, [this] { saveCaptureAs(SaveScope::AllConnections); });
+  addAction(saveAll);
+
+  QTabBar* bar = m_pc->tabBar();
+  bar->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint& at) {
+    const int index = bar->tabAt(at);
+    showSaveMenu(bar->mapToGlobal(at), index >= 0 ? tab(index) : activeTab());
+  });
+}
+
+void TfrmLog::showSaveMenu(const QPoint& globalPos, const TLogTab* tab) {
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("SaveMenu"));
+  for (const SaveScope scope : kScopes) {
+    QAction* action = menu.addAction(ScopeTitle(scope));
+    action->setEnabled(scope != SaveScope::Connection || tab != nullptr);
+    if (scope == SaveScope::AllConnections) action->setShortcut(QKeySequence::Save);
+    connect(action, &QAction::triggered, this, [this, scope, tab] { saveCaptureAs(scope, tab); });
+  }
+  menu.exec(globalPos);
+}
+
+QString TfrmLog::saveCapture(SaveScope scope, const QString& path, const TLogTab* tab) const {
+  if (tab == nullptr) tab = activeTab();
+  std::vector<std::vector<std::uint32_t>> shown;
+  std::vector<SavePart> parts;
+  if (scope == SaveScope::Connection) {
+    if (tab == nullptr) return QStringLiteral("There is no connection to save.");
+    parts.push_back({&tab->connection(), nullptr});
+  } else {
+    shown.reserve(std::size_t(tabCount()));
+    for (int i = 0; i < tabCount(); ++i) {
+      const TLogTab* t = this->tab(i);
+      if (t == nullptr) continue;
+      if (scope == SaveScope::DisplayedPackets) {
+        shown.push_back(VisibleRecords(t->store(), m_filter, m_find));
+        parts.push_back({&t->connection(), &shown.back()});
+      } else {
+        parts.push_back({&t->connection(), nullptr});
+      }
+    }
+  }
+
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  const std::string comment =
+      QStringLiteral("QarnoLog window \"%1\"").arg(m_name).toUtf8().toStdString();
+  SaveFileSink sink(file);
+  if (!SaveLog(sink, comment, parts)) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    return reason.isEmpty() ? QStringLiteral("The file could not be written.") : reason;
+  }
+  if (!file.commit()) return file.errorString();
+  return {};
+}
+
+void TfrmLog::saveCaptureAs(SaveScope scope, const TLogTab* tab) {
+  const QString path = QFileDialog::getSaveFileName(
+      this, ScopeTitle(scope).chopped(1), QString(),
+      QStringLiteral("pcapng capture files (*.pcapng);;All files (*)"));
+  if (path.isEmpty()) return;
+  const QString error = saveCapture(scope, path, tab);
+  if (!error.isEmpty()) {
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("The log could not be saved as %1.\n\n%2")
+                             .arg(QDir::toNativeSeparators(path), error));
+  }
+}
+
+bool TfrmLog::startAutosave(const QString& directory) {
+  auto autosave = std::make_unique<CaptureAutosave>();
+  const std::u16string name(reinterpret_cast<const char16_t*>(m_name.utf16()),
+                            std::size_t(m_name.size()));
+  const std::string path = AutosaveFileName(QFile::encodeName(directory).toStdString(), name,
+                                            m_createdUs, QCoreApplication::applicationPid());
+  std::string error;
+  const std::string comment =
+      QStringLiteral("QarnoLog autosave of window \"%1\"").arg(m_name).toUtf8().toStdString();
+  if (!autosave->start(path, comment, error)) {
+    std::fprintf(stderr, "QarnoLog: autosave off for window \"%s\": %s: %s\n",
+                 m_name.toUtf8().constData(), path.c_str(), error.c_str());
+    return false;
+  }
+  for (std::size_t i = 0; i < m_log.count(); ++i) {
+    LogConnection& connection = m_log.connection(i);
+    autosave->addConnection(connection);
+    for (std::uint32_t r = 0; r < connection.store().size(); ++r)
+      autosave->addPacket(connection, r);
+  }
+  m_autosave = std::move(autosave);
+  flushAutosave();
+  return m_autosave != nullptr;
+}
+
+QString TfrmLog::autosavePath() const {
+  if (!m_autosave || !m_autosave->active()) return {};
+  return QFile::decodeName(QByteArray::fromStdString(m_autosave->path()));
+}
+
+void TfrmLog::flushAutosave() {
+  m_autosaveFlushQueued = false;
+  if (!m_autosave) return;
+  std::string error;
+  if (m_autosave->flush(error)) return;
+  std::fprintf(stderr, "QarnoLog: autosave stopped for window \"%s\": %s: %s\n",
+               m_name.toUtf8().constData(), m_autosave->path().c_str(), error.c_str());
+  m_autosave.reset();
+}
+
+}  // namespace qarnolog

@@ -1,0 +1,140 @@
+// File mode: the capture file goes through the log layer as in the viewer, so packets are
+// numbered and stored the same way; the extension type follows the file's own registrations.
+#include "file_mode.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "capture/log_load.h"
+#include "capture/mapped_file.h"
+#include "dissector/dissect.h"
+#include "dissector/tree_format.h"
+#include "log/packet_log.h"
+#include "log/time_stamp.h"
+#include "wire/ext_type.h"
+#include "wire/header.h"
+#include "wire/text.h"
+
+namespace qarnolog {
+
+namespace {
+
+constexpr int kExitBadInput = 2;
+constexpr std::size_t kPacketsPerStep = 4096;
+
+// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf8Of(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+// The extension type a packet is decoded with: the last registration before it in its own
+// connection, or, for a connection without one, the last before it in any connection of the
+// section (the starting value until there is one).
+class ExtTypeHistory {
+ public:
+  explicit ExtTypeHistory(std::uint16_t start) : m_start(start) {}
+
+  [[nodiscard]] std::uint16_t before(const LogConnection* connection, std::uint32_t section) {
+    if (const auto it = m_byConnection.find(connection); it != m_byConnection.end())
+      return it->second;
+    if (const auto it = m_bySection.find(section); it != m_bySection.end()) return it->second;
+    return m_start;
+  }
+  // Takes note of a packet that parsed; only a registration changes anything.
+  void note(const LogConnection* connection, std::uint32_t section, const TQarnoHeader& header) {
+    if (header.BexType != 0x1000 || header.BexSub != 0x0001) return;
+    const std::uint16_t type = FindExtType(header.Data);
+    m_byConnection[connection] = type;
+    m_bySection[section] = type;
+  }
+
+ private:
+  std::uint16_t m_start;
+  std::unordered_map<const LogConnection*, std::uint16_t> m_byConnection;
+  std::unordered_map<std::uint32_t, std::uint16_t> m_bySection;
+};
+
+void PrintPacket(const CaptureLoader::Stored& stored, const FieldTree& tree,
+                 const FileModeOptions& options, std::ostream& out) {
+  const CapturePacket& packet = *stored.packet;
+  const LogConnection& connection = *stored.connection;
+  const bool texts = stored.qarno && packet.hasTexts;
+  if (options.json) {
+    std::string line = "{\"frame\":" + std::to_string(stored.frame) + ",\"connection\":";
+    AppendJsonString(line, Utf8Of(connection.caption()));
+    line += ",\"connection_id\":" + std::to_string(connection.ConnId());
+    line += ",\"direction\":" + std::to_string(packet.direction);
+    line += ",\"time\":\"" + IsoUtcText(packet.timeUs) + "\",\"texts\":[";
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (k != 0) line += ',';
+      AppendJsonString(line, texts ? Utf8Of(packet.texts[k]) : std::string());
+    }
+    line += "],\"nodes\":" + FormatNodesJson(tree) + "}\n";
+    out << line;
+    return;
+  }
+  std::string head = "Frame " + std::to_string(stored.frame) + ": connection ";
+  AppendJsonString(head, Utf8Of(connection.caption()));
+  head += " (id " + std::to_string(connection.ConnId()) + "), direction " +
+          std::to_string(packet.direction) + ", " + IsoUtcText(packet.timeUs) + ", texts";
+  for (std::size_t k = 0; k < 4; ++k) {
+    head += ' ';
+    AppendJsonString(head, texts ? Utf8Of(packet.texts[k]) : std::string());
+  }
+  out << head << '\n';
+  if (tree.empty()) {
+    out << "(" << packet.bytes.size() << " bytes, not a BEX)\n";
+  } else {
+    out << FormatTreeText(tree);
+  }
+  out << '\n';
+}
+
+}  // namespace
+
+int DissectFile(const std::string& path, const FileModeOptions& options, std::ostream& out,
+                std::ostream& err) {
+  MappedFile file;
+  std::string error;
+  if (!file.open(path, error)) {
+    err << "qarnolog-dissect: " << path << ": " << error << '\n';
+    return kExitBadInput;
+  }
+  PacketLog log;
+  CaptureLoader loader(file.bytes(), log);
+  ExtTypeHistory history(options.extType);
+  FieldTree tree;
+  const auto each = [&](const CaptureLoader::Stored& stored) {
+    const std::uint32_t section = stored.interface->section;
+    tree = FieldTree();
+    TQarnoHeader header;
+    if (stored.qarno && ParseBexHeader(stored.packet->bytes, header)) {
+      DissectBex(tree, stored.packet->bytes, history.before(stored.connection, section));
+      history.note(stored.connection, section, header);
+    }
+    PrintPacket(stored, tree, options, out);
+  };
+  CaptureLoader::Status status = CaptureLoader::Status::More;
+  while (status == CaptureLoader::Status::More) status = loader.step(kPacketsPerStep, each);
+  if (status == CaptureLoader::Status::Failed) {
+    err << "qarnolog-dissect: " << path << ": " << loader.error().message << " at byte offset "
+        << loader.error().offset << '\n';
+    return kExitBadInput;
+  }
+  return 0;
+}
+
+}  // namespace qarnolog

@@ -1,0 +1,21 @@
+// The file mode of qarnolog-dissect: every packet of a capture file, with its frame number,
+// connection, direction, time and host texts before its field tree.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace qarnolog {
+
+struct FileModeOptions {
+  std::uint16_t extType = 0;  // the extension type every section starts with
+  bool json = false;
+};
+
+// Decodes the capture file at `path` to `out`. Returns 0, or 2 after naming on `err` what was
+// wrong with the file and at which byte offset (every whole packet before it is printed).
+int DissectFile(const std::string& path, const FileModeOptions& options, std::ostream& out,
+                std::ostream& err);
+
+}  // namespace qarnolog
