@@ -29,26 +29,33 @@ inline constexpr std::size_t kBlockTrailerSize = 4;
 inline constexpr std::size_t kMinBlockSize = kBlockHeaderSize + kBlockTrailerSize;
 inline constexpr std::size_t kBlockAlignment = 4;
 
+// Offsets below count from the start of a block's body (after type and total length).
+
 // Section header: magic (4), major (2), minor (2), section length (8).
-inline constexpr std::size_t kShbMagicOffset = 8;
+inline constexpr std::size_t kShbMagicOffset = 0;
+inline constexpr std::size_t kShbMajorOffset = 4;
+inline constexpr std::size_t kShbMinorOffset = 6;
 inline constexpr std::size_t kShbFixedSize = 16;
 inline constexpr std::size_t kMinShbSize = kMinBlockSize + kShbFixedSize;
 
 // Interface description: link type (2), reserved (2), snap length (4).
+inline constexpr std::size_t kIdbLinkTypeOffset = 0;
+inline constexpr std::size_t kIdbSnapLengthOffset = 4;
 inline constexpr std::size_t kIdbFixedSize = 8;
 inline constexpr std::size_t kMinIdbSize = kMinBlockSize + kIdbFixedSize;
 
 // Enhanced packet: interface id (4), time high (4), time low (4), captured length (4),
-// original length (4).
-inline constexpr std::size_t kEpbFixedSize = 20;
-inline constexpr std::size_t kMinEpbSize = kMinBlockSize + kEpbFixedSize;
-
-// Obsolete packet: interface id (2), drops (2), time high (4), time low (4), captured length (4),
-// original length (4).
-inline constexpr std::size_t kPbFixedSize = 20;
-inline constexpr std::size_t kMinPbSize = kMinBlockSize + kPbFixedSize;
+// original length (4). Obsolete packet: the same, but interface id (2) and drops (2).
+inline constexpr std::size_t kPacketInterfaceOffset = 0;
+inline constexpr std::size_t kPacketTimeHighOffset = 4;
+inline constexpr std::size_t kPacketTimeLowOffset = 8;
+inline constexpr std::size_t kPacketCapturedOffset = 12;
+inline constexpr std::size_t kPacketOriginalOffset = 16;
+inline constexpr std::size_t kPacketFixedSize = 20;
+inline constexpr std::size_t kMinEpbSize = kMinBlockSize + kPacketFixedSize;
 
 // Simple packet: original length (4); the data fills the rest of the block.
+inline constexpr std::size_t kSpbOriginalOffset = 0;
 inline constexpr std::size_t kSpbFixedSize = 4;
 inline constexpr std::size_t kMinSpbSize = kMinBlockSize + kSpbFixedSize;
 

@@ -92,10 +92,10 @@ PcapngReader::Result PcapngReader::next(CapturePacket& out) {
         ok = readInterface(block);
         break;
       case kEnhancedPacketBlock:
-        ok = packet = readEnhancedPacket(block, out);
+        ok = packet = readPacket(block, false, out);
         break;
       case kObsoletePacketBlock:
-        ok = packet = readObsoletePacket(block, out);
+        ok = packet = readPacket(block, true, out);
         break;
       case kSimplePacketBlock:
         ok = packet = readSimplePacket(block, out);
@@ -142,9 +142,10 @@ bool PcapngReader::readBlock(Block& block) {
   ByteOrder order = m_order;
   const bool sectionHeader = Load32(at, ByteOrder::Little) == kSectionHeaderBlock;
   if (sectionHeader) {
-    if (Load32(at + kShbMagicOffset, ByteOrder::Little) == kByteOrderMagic) {
+    const std::uint8_t* magic = at + kBlockHeaderSize + kShbMagicOffset;
+    if (Load32(magic, ByteOrder::Little) == kByteOrderMagic) {
       order = ByteOrder::Little;
-    } else if (Load32(at + kShbMagicOffset, ByteOrder::Big) == kByteOrderMagic) {
+    } else if (Load32(magic, ByteOrder::Big) == kByteOrderMagic) {
       order = ByteOrder::Big;
     } else {
       fail(offset, "section header with a wrong byte-order magic");
@@ -203,8 +204,8 @@ bool PcapngReader::checkOptions(const Block& block, ByteView options) {
 
 bool PcapngReader::readSectionHeader(const Block& block) {
   if (!checkSize(block, kShbFixedSize, "a section header")) return false;
-  const std::uint16_t major = Load16(block.body.data() + 4, m_order);
-  const std::uint16_t minor = Load16(block.body.data() + 6, m_order);
+  const std::uint16_t major = Load16(block.body.data() + kShbMajorOffset, m_order);
+  const std::uint16_t minor = Load16(block.body.data() + kShbMinorOffset, m_order);
   if (major != kMajorVersion) {
     fail(block.offset, "unsupported pcapng version " + Number(major) + "." + Number(minor));
     return false;
@@ -219,10 +220,10 @@ bool PcapngReader::readInterface(const Block& block) {
   if (!checkSize(block, kIdbFixedSize, "an interface description")) return false;
   CaptureConnection connection;
   connection.section = m_sections - 1;
-  connection.linkType = Load16(block.body.data(), m_order);
+  connection.linkType = Load16(block.body.data() + kIdbLinkTypeOffset, m_order);
   Interface iface;
   iface.connection = static_cast<std::uint32_t>(m_connections.size());
-  iface.snapLength = Load32(block.body.data() + 4, m_order);
+  iface.snapLength = Load32(block.body.data() + kIdbSnapLengthOffset, m_order);
 
   std::optional<ByteView> name;
   std::optional<std::u16string> caption;
@@ -299,15 +300,18 @@ bool PcapngReader::readPacketOptions(const Block& block, ByteView options, Captu
   return true;
 }
 
-bool PcapngReader::readEnhancedPacket(const Block& block, CapturePacket& out) {
-  if (!checkSize(block, kEpbFixedSize, "an enhanced packet")) return false;
+bool PcapngReader::readPacket(const Block& block, bool obsolete, CapturePacket& out) {
+  if (!checkSize(block, kPacketFixedSize, obsolete ? "an obsolete packet" : "an enhanced packet"))
+    return false;
   const std::uint8_t* fixed = block.body.data();
+  const std::uint32_t id = obsolete ? Load16(fixed + kPacketInterfaceOffset, m_order)
+                                    : Load32(fixed + kPacketInterfaceOffset, m_order);
   const Interface* iface = nullptr;
-  if (!findInterface(block, Load32(fixed, m_order), iface)) return false;
-  const std::uint64_t units =
-      std::uint64_t{Load32(fixed + 4, m_order)} << 32 | Load32(fixed + 8, m_order);
-  const std::uint32_t captured = Load32(fixed + 12, m_order);
-  const std::size_t room = block.body.size() - kEpbFixedSize;
+  if (!findInterface(block, id, iface)) return false;
+  const std::uint64_t units = std::uint64_t{Load32(fixed + kPacketTimeHighOffset, m_order)} << 32 |
+                              Load32(fixed + kPacketTimeLowOffset, m_order);
+  const std::uint32_t captured = Load32(fixed + kPacketCapturedOffset, m_order);
+  const std::size_t room = block.body.size() - kPacketFixedSize;
   if (captured > room) {
     fail(block.offset, "captured length " + Number(captured) + " runs past its block (" +
                            Number(room) + " bytes of room)");
@@ -315,28 +319,8 @@ bool PcapngReader::readEnhancedPacket(const Block& block, CapturePacket& out) {
   }
   out.connection = iface->connection;
   out.timeUs = ToMicroseconds(units, iface->resolution, iface->offsetSeconds);
-  out.bytes = block.body.subspan(kEpbFixedSize, captured);
-  return readPacketOptions(block, block.body.subspan(kEpbFixedSize + Padded(captured)), out);
-}
-
-bool PcapngReader::readObsoletePacket(const Block& block, CapturePacket& out) {
-  if (!checkSize(block, kPbFixedSize, "an obsolete packet")) return false;
-  const std::uint8_t* fixed = block.body.data();
-  const Interface* iface = nullptr;
-  if (!findInterface(block, Load16(fixed, m_order), iface)) return false;
-  const std::uint64_t units =
-      std::uint64_t{Load32(fixed + 4, m_order)} << 32 | Load32(fixed + 8, m_order);
-  const std::uint32_t captured = Load32(fixed + 12, m_order);
-  const std::size_t room = block.body.size() - kPbFixedSize;
-  if (captured > room) {
-    fail(block.offset, "captured length " + Number(captured) + " runs past its block (" +
-                           Number(room) + " bytes of room)");
-    return false;
-  }
-  out.connection = iface->connection;
-  out.timeUs = ToMicroseconds(units, iface->resolution, iface->offsetSeconds);
-  out.bytes = block.body.subspan(kPbFixedSize, captured);
-  return readPacketOptions(block, block.body.subspan(kPbFixedSize + Padded(captured)), out);
+  out.bytes = block.body.subspan(kPacketFixedSize, captured);
+  return readPacketOptions(block, block.body.subspan(kPacketFixedSize + Padded(captured)), out);
 }
 
 bool PcapngReader::readSimplePacket(const Block& block, CapturePacket& out) {
@@ -347,7 +331,7 @@ bool PcapngReader::readSimplePacket(const Block& block, CapturePacket& out) {
   }
   const Interface& iface = m_interfaces.front();
   // The block holds min(original length, snap length) bytes, padded to 4.
-  std::uint64_t captured = Load32(block.body.data(), m_order);
+  std::uint64_t captured = Load32(block.body.data() + kSpbOriginalOffset, m_order);
   if (iface.snapLength != 0) captured = std::min<std::uint64_t>(captured, iface.snapLength);
   captured = std::min<std::uint64_t>(captured, block.body.size() - kSpbFixedSize);
   out.connection = iface.connection;

@@ -72,8 +72,8 @@ class PcapngReader {
   bool checkSize(const Block& block, std::size_t fixedSize, const char* name);
   bool readSectionHeader(const Block& block);
   bool readInterface(const Block& block);
-  bool readEnhancedPacket(const Block& block, CapturePacket& out);
-  bool readObsoletePacket(const Block& block, CapturePacket& out);
+  // An enhanced packet block, or with `obsolete` the packet block it replaced.
+  bool readPacket(const Block& block, bool obsolete, CapturePacket& out);
   bool readSimplePacket(const Block& block, CapturePacket& out);
   bool findInterface(const Block& block, std::uint32_t id, const Interface*& found);
   bool readPacketOptions(const Block& block, ByteView options, CapturePacket& out);
