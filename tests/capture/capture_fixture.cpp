@@ -33,6 +33,8 @@ struct Fixture {
 };
 
 constexpr std::int64_t kStart = 1700000000000000;  // 2023-11-14 22:13:20 UTC
+// A packet longer than Wireshark's tools take; written cut to kPortableSnapLength.
+constexpr std::size_t kBigPacket = 300000;
 
 CaptureConnection Connection(std::u16string caption, std::uint32_t id, bool closed) {
   CaptureConnection c;
@@ -81,6 +83,17 @@ Fixture MakeFixture(const std::string& name) {
         {0,                                                     kStart + 5,                                                             7, Bex(1,      2,                                          40), {u"\U0001F600", u"\xD800", u"", u""}},
         {1,                                                     kStart + 7,255,    {}, {u"", u"", u"", u""}},
     };
+  } else if (name == "edge") {
+    // What other tools may choke on: a packet cut to the length they take, times before 1970
+    // and far in the future, texts with every kind of escape.
+    f.connections = {Connection(std::u16string(u"nul\0", 4), 0, true)};
+    f.packets = {
+        {0,                        kStart, 1,     Bex(3, 3,                 200), {u"big", u"", u"", u""}},
+        {0, -1,       0,            Bex(3,               4,                         0), {u"before 1970", u"", u"", u""}},
+        {0,                       INT64_MAX,                           2, Bex(3,5,0), {u"far future", u"", u"", u""}},
+        {0,                       kStart,3,  {0},              {u"\"\\\n\r\t\x01\x7F\x85", u"\xDBFF", u"\U0001F600", u"\u0416"}                },
+    };
+    f.packets[0].bytes.resize(kBigPacket, 0x55);
   } else if (name == "b") {
     f.connections = {Connection(u"Peer B", 5, false)};
     f.packets = {
@@ -108,7 +121,7 @@ int Write(const std::string& path, const std::string& name) {
     w.direction = p.direction;
     w.bytes = p.bytes;
     for (std::size_t i = 0; i < 4; ++i) w.texts[i] = p.texts[i];
-    AppendPacket(file, p.interfaceId, w);
+    AppendPacket(file, p.interfaceId, w, pcapng::kPortableSnapLength);
   }
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
@@ -174,6 +187,6 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[0] == "write") return Write(args[1], args[2]);
   if (args.size() == 2 && args[0] == "tshark") return Tshark(args[1]);
   if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
-  std::cerr << "usage: capture_fixture write FILE a|b | tshark a|b | dump FILE\n";
+  std::cerr << "usage: capture_fixture write FILE a|b|edge | tshark a|b|edge | dump FILE\n";
   return 1;
 }

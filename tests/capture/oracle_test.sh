@@ -38,7 +38,7 @@ expect_dump() {
 }
 
 # 1. tshark on our files.
-for name in a b; do
+for name in a b edge; do
   file="$work/$name.pcapng"
   "$fixture" write "$file" $name
   "$fixture" tshark $name > "$work/expected"
@@ -51,6 +51,8 @@ done
 quiet "$tshark" -r "$work/a.pcapng" -T fields -e frame.interface_name
 printf 'Server \xe2\x98\xba\ntab\xef\xbf\xbd\nServer \xe2\x98\xba\ntab\xef\xbf\xbd\n' > "$work/expected"
 diff -u "$work/expected" "$work/out" || fail "tshark interface names"
+quiet "$tshark" -r "$work/edge.pcapng" -T fields -e frame.len -e frame.cap_len
+[ "$(head -n 1 "$work/out")" = "$(printf '300000\t262144')" ] || fail "the big packet: $(cat "$work/out")"
 grep -q 'col1="alice" col2="" col3="QARNO_BEX_IM_CLI_MESSAGE" col4="note"' "$work/a.pcapng" ||
   fail "the first comment as documented"
 
