@@ -12,10 +12,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "window/font_choice.h"
+
 namespace qarnolog {
 
 HexDumpView::HexDumpView(QWidget* parent) : QAbstractScrollArea(parent) {
-  QFont font(QStringLiteral("Courier"));
+  QFont font(FontFamily(FontRole::Dump));
   font.setPointSize(8);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "treegrid/packet_list_model.h"
+#include "window/font_choice.h"
 #include "window/image_list.h"
 
 namespace qarnolog {
@@ -18,7 +19,7 @@ constexpr int kRowHeight = 18;  // the list's fixed row height
 }  // namespace
 
 PacketListDelegate::PacketListDelegate(const ImageList& images, QObject* parent)
-    : QStyledItemDelegate(parent), m_images(images), m_font(QStringLiteral("Tahoma")) {
+    : QStyledItemDelegate(parent), m_images(images), m_font(FontFamily(FontRole::Interface)) {
   m_font.setPointSize(8);
 }
 
