@@ -88,7 +88,7 @@ std::string UnixTimeText(std::int64_t seconds) {
 std::string KindText(ByteView value, std::uint8_t kind) {
   switch (static_cast<ValueKind>(kind)) {
     case ValueKind::RawText:
-      return Cp1251ToUtf8(value);
+      return AnsiToUtf8(value);
     case ValueKind::Utf8Text:
       return Utf8Text(value);
     case ValueKind::WordDec:

@@ -17,7 +17,7 @@ constexpr std::size_t kScrollAhead = 5;      // rows shown after the first highl
 
 char16_t DumpChar(std::uint8_t byte) {
   if (byte < 0x20 || (byte >= 0x7F && byte <= 0xBF)) return u'.';
-  return static_cast<char16_t>(Cp1251ToUnicode(byte));
+  return AnsiByteChar(byte, u'.');
 }
 
 std::optional<ByteRange> FieldByteRange(const TVstData& field) {

@@ -1,11 +1,12 @@
-// Text conversions. Texts inside the engine are UTF-8; the single-byte code page of the
-// protocol's raw texts and of the hex dump is Windows-1251.
+// Text conversions. Texts inside the engine are UTF-8; the protocol's raw texts and the hex dump
+// use the ANSI code page (ansi_code_page.h), which is Windows-1251 on Unix.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "wire/ansi_code_page.h"  // AnsiByteChar, AnsiToUtf8, Utf8ToAnsi
 #include "wire/bytes.h"
 
 namespace qarnolog {
