@@ -38,8 +38,10 @@ struct CapturePacket {
   std::uint8_t direction = 0;    // the host's flag byte
   bool hasTexts = false;         // QarnoLog's host texts were present
   std::array<std::u16string, kHostTextCount> texts;
-  ByteView bytes;            // captured bytes, a view into the file's memory
-  std::uint64_t offset = 0;  // file offset of the packet's block
+  ByteView bytes;                    // captured bytes, a view into the file's memory
+  std::uint32_t originalLength = 0;  // length the block gives for the whole packet; more than
+                                     // bytes.size() when the packet was cut on capture
+  std::uint64_t offset = 0;          // file offset of the packet's block
 };
 
 // A packet as the writer takes it.

@@ -320,6 +320,7 @@ bool PcapngReader::readPacket(const Block& block, bool obsolete, CapturePacket& 
   out.connection = iface->connection;
   out.timeUs = ToMicroseconds(units, iface->resolution, iface->offsetSeconds);
   out.bytes = block.body.subspan(kPacketFixedSize, captured);
+  out.originalLength = Load32(fixed + kPacketOriginalOffset, m_order);
   return readPacketOptions(block, block.body.subspan(kPacketFixedSize + Padded(captured)), out);
 }
 
@@ -331,7 +332,8 @@ bool PcapngReader::readSimplePacket(const Block& block, CapturePacket& out) {
   }
   const Interface& iface = m_interfaces.front();
   // The block holds min(original length, snap length) bytes, padded to 4.
-  std::uint64_t captured = Load32(block.body.data() + kSpbOriginalOffset, m_order);
+  const std::uint32_t original = Load32(block.body.data() + kSpbOriginalOffset, m_order);
+  std::uint64_t captured = original;
   if (iface.snapLength != 0) captured = std::min<std::uint64_t>(captured, iface.snapLength);
   captured = std::min<std::uint64_t>(captured, block.body.size() - kSpbFixedSize);
   out.connection = iface.connection;
@@ -340,6 +342,7 @@ bool PcapngReader::readSimplePacket(const Block& block, CapturePacket& out) {
   out.hasTexts = false;
   for (std::u16string& text : out.texts) text.clear();
   out.bytes = block.body.subspan(kSpbFixedSize, static_cast<std::size_t>(captured));
+  out.originalLength = original;
   return true;
 }
 

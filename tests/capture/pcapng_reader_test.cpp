@@ -79,13 +79,14 @@ TEST(PcapngReader, ReadsOtherToolsFilesInBothByteOrders) {
       std::uint8_t direction;
       bool hasTexts;
       std::size_t size;
+      std::uint32_t originalLength;
     };
     const Expected expected[] = {
-        {1, 1500000000123456, 1, false, 5}, // flags outbound, a foreign comment
-        {0, 2000000,          7, true,  5}, // our comment after a foreign one; its dir wins
-        {1, 3,                0, false, 5}, // flags with both bits: direction unknown
-        {0, 0,                0, false, 3}, // simple block: original length
-        {0, 0,                0, false, 8}, // simple block: what the block holds
+        {1, 1500000000123456, 1, false, 5, 5  }, // flags outbound, a foreign comment
+        {0, 2000000,          7, true,  5, 5  }, // our comment after a foreign one; its dir wins
+        {1, 3,                0, false, 5, 5  }, // flags with both bits: direction unknown
+        {0, 0,                0, false, 3, 3  }, // simple block: original length
+        {0, 0,                0, false, 8, 100}, // simple block: what the block holds
     };
     ASSERT_EQ(read.packets.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -95,6 +96,7 @@ TEST(PcapngReader, ReadsOtherToolsFilesInBothByteOrders) {
       EXPECT_EQ(p.direction, expected[i].direction) << i;
       EXPECT_EQ(p.hasTexts, expected[i].hasTexts) << i;
       EXPECT_EQ(p.bytes.size(), expected[i].size) << i;
+      EXPECT_EQ(p.originalLength, expected[i].originalLength) << i;
       EXPECT_EQ(p.bytes[0], i == 3 ? 1 : 0xDE) << i;
     }
     EXPECT_EQ(read.packets[1].texts, (std::array<std::u16string, 4>{u"a", u"b", u"c", u"d"}));

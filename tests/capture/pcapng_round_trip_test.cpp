@@ -128,6 +128,7 @@ TEST(PcapngRoundTrip, EveryPacketComesBackAsWritten) {
     EXPECT_TRUE(p.hasTexts) << i;
     EXPECT_EQ(p.texts, w.texts) << i;
     EXPECT_EQ(ByteString(p.bytes.begin(), p.bytes.end()), w.bytes) << i;
+    EXPECT_EQ(p.originalLength, w.bytes.size()) << i;
     EXPECT_EQ(p.offset, i == 0 ? headerEnd : written[i - 1].end) << i;
   }
 }
@@ -171,6 +172,8 @@ TEST(PcapngRoundTrip, LargePacketsKeepTheirBytesUnlessLimited) {
   ASSERT_EQ(read.packets.size(), 2u);
   EXPECT_EQ(ByteString(read.packets[0].bytes.begin(), read.packets[0].bytes.end()), bytes);
   ASSERT_EQ(read.packets[1].bytes.size(), pcapng::kPortableSnapLength);
+  EXPECT_EQ(read.packets[0].originalLength, bytes.size());
+  EXPECT_EQ(read.packets[1].originalLength, bytes.size()) << "the length before the cut";
   EXPECT_TRUE(
       std::equal(read.packets[1].bytes.begin(), read.packets[1].bytes.end(), bytes.begin()));
 }
