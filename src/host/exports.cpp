@@ -2,17 +2,19 @@
 // registry, and lets no exception out: a failure inside the library returns 0.
 #include "host/library_path.h"
 #include "host/u_proto_log.h"
+#include "host/unload.h"
 #include "qarnolog/qarnolog.h"
 
 namespace {
 
 // The registry, the one global of the library: null until the first CreateProtoLogger.
 //
-// Unloading (dlclose) runs unloadLibrary below before any C++ static destructor of the
-// library: the reference is cleared first, then the registry destroys every window. At process
-// exit the C++ static destructors of all libraries run first, Qt's among them, and the
-// finalizer only afterwards; windows can then no longer be destroyed safely, so ~RegistryHolder
-// leaves them to the ending process (nothing of them is written anywhere).
+// Where the platform closes windows on unload (dlclose), it calls CloseWindowsOnUnload before
+// any C++ static destructor of the library: the reference is cleared first, then the registry
+// destroys every window. At process exit the C++ static destructors of all libraries run first,
+// Qt's among them, and the platform's unload only afterwards; windows can then no longer be
+// destroyed safely, so ~RegistryHolder leaves them to the ending process (nothing of them is
+// written anywhere).
 struct RegistryHolder {
   std::unique_ptr<qarnolog::TProtoLog> registry;
   ~RegistryHolder();
@@ -27,11 +29,6 @@ RegistryHolder::~RegistryHolder() {
   g_keptAtExit = registry.release();
 }
 
-__attribute__((destructor)) void unloadLibrary() {
-  if (g_processExiting) return;
-  std::unique_ptr<qarnolog::TProtoLog> doomed = std::move(g_protoLog.registry);
-}
-
 // The registry for a call, or null before the first window or on a foreign thread.
 qarnolog::TProtoLog* registryForCall() {
   qarnolog::TProtoLog* registry = g_protoLog.registry.get();
@@ -40,6 +37,11 @@ qarnolog::TProtoLog* registryForCall() {
 }
 
 }  // namespace
+
+void qarnolog::CloseWindowsOnUnload() {
+  if (g_processExiting) return;
+  std::unique_ptr<qarnolog::TProtoLog> doomed = std::move(g_protoLog.registry);
+}
 
 extern "C" {
 
@@ -51,6 +53,7 @@ QARNOLOG_API int32_t QARNOLOG_CALL CreateProtoLogger(TProtoLoggerRec* rec) {
       if (runtime == nullptr) return 0;
       g_protoLog.registry = std::make_unique<qarnolog::TProtoLog>(
           std::move(runtime), qarnolog::LibraryLayoutFilePath());
+      qarnolog::KeepLoadedWhileWindowsExist();
     }
     qarnolog::TProtoLog* registry = registryForCall();
     return registry != nullptr ? registry->createLogger(*rec) : 0;

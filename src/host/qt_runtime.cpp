@@ -1,56 +1,46 @@
-// QApplication creation and pinning of the Qt libraries.
+// QApplication creation for a host without one.
 #include "host/qt_runtime.h"
 
 #include <QThread>
-
-#if !defined(_WIN32)
-#include <dlfcn.h>  // dladdr, dlopen
-#endif
 
 namespace qarnolog {
 
 namespace {
 
-// Marks the shared object holding `function` as never to be unloaded. dlopen with RTLD_NOLOAD
-// only takes another reference to an object already loaded; the reference is never released.
-template <typename Function>
-void pinLibraryOf(Function function) {
-#if !defined(_WIN32)
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(function), &info) != 0 && info.dli_fname != nullptr)
-    static_cast<void>(dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE));
-#else
-  static_cast<void>(function);
-#endif
-}
+// The library's application lets no exception out of an event handler: the host's loop that
+// dispatched the event (GLib's, or DispatchMessageW) is C and cannot take one.
+class GuardedApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
 
-bool displayAvailable() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#else
-  return true;
-#endif
-}
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      return false;
+    }
+  }
+};
 
 }  // namespace
 
 std::unique_ptr<QtRuntime> QtRuntime::acquire() {
-  pinLibraryOf(&qVersion);
-  pinLibraryOf(&QGuiApplication::platformName);
-  pinLibraryOf(&QApplication::style);
+  platform::PinQtLibraries();
   auto runtime = std::make_unique<QtRuntime>();
   if (QCoreApplication* existing = QCoreApplication::instance()) {
     if (qobject_cast<QApplication*>(existing) == nullptr) return nullptr;
     if (existing->thread() != QThread::currentThread()) return nullptr;
     return runtime;
   }
-  if (!displayAvailable()) return nullptr;
-  runtime->m_app = std::make_unique<QApplication>(runtime->m_argc, runtime->m_argv);
+  runtime->m_arguments = {"QarnoLog"};
+  if (!platform::PrepareApplication(runtime->m_arguments)) return nullptr;
+  for (std::string& argument : runtime->m_arguments) runtime->m_argv.push_back(argument.data());
+  runtime->m_argc = static_cast<int>(runtime->m_argv.size());
+  runtime->m_argv.push_back(nullptr);
+  runtime->m_app = std::make_unique<GuardedApplication>(runtime->m_argc, runtime->m_argv.data());
   QApplication::setQuitOnLastWindowClosed(false);
+  platform::AttachHostLoop(runtime->m_glue);
   return runtime;
 }
-
-QtRuntime::~QtRuntime() = default;
 
 }  // namespace qarnolog
