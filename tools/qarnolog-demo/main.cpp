@@ -1,15 +1,12 @@
 // qarnolog-demo: a QARNO server host in miniature. It knows nothing of the viewer's toolkit:
-// it loads libQarnoLog.so, opens a log window named "Server", plays a sample session with
-// seven peers into it at a pace a person can follow, and runs the GLib main loop, which also
-// dispatches the window's events. Ctrl+C (or --seconds) closes the window through
-// DeleteProtoLogger, which saves its layout, and the program exits 0.
+// it loads libQarnoLog.so (QarnoLog.dll), opens a log window named "Server", plays a sample
+// session with seven peers into it at a pace a person can follow, and runs its platform's main
+// loop (GLib's; a plain Win32 message loop on Windows), which also dispatches the window's
+// events. Ctrl+C (or --seconds) closes the window through DeleteProtoLogger, which saves its
+// layout, and the program exits 0.
 //
 //   qarnolog-demo [--fast] [--seconds N] [--library PATH]
 //   qarnolog-demo --hex    prints the session's packets as hex lines and loads nothing
-#include <glib-unix.h>  // g_unix_signal_add
-#include <glib.h>
-
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>  // std::strtol
@@ -17,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "event_loop.h"
 #include "library.h"
 #include "player.h"
 #include "session.h"
@@ -38,7 +36,7 @@ int usage(const char* program) {
                "usage: %s [--fast] [--seconds N] [--library PATH] | --hex\n"
                "  --fast        hand over the whole session at once\n"
                "  --seconds N   close the window and quit after N seconds\n"
-               "  --library P   the libQarnoLog.so to load\n"
+               "  --library P   the library to load (libQarnoLog.so, QarnoLog.dll)\n"
                "  --hex         print every packet of the session as one line of hex digits\n"
                "                and exit, without loading the library\n",
                program);
@@ -66,31 +64,18 @@ bool parse(int argc, char** argv, Options& options) {
   return true;
 }
 
-struct Demo {
-  GMainLoop* loop = nullptr;
-  SessionPlayer* player = nullptr;
-};
-
 // A step every 150 to 390 ms, varied so that the log does not tick like a metronome.
-guint stepDelayMs(std::size_t step) {
-  return static_cast<guint>(150 + (step * 97) % 241);
+unsigned stepDelayMs(std::size_t step) {
+  return static_cast<unsigned>(150 + (step * 97) % 241);
 }
 
-gboolean playOne(gpointer data) {
-  auto* demo = static_cast<Demo*>(data);
-  demo->player->playNext();
-  if (demo->player->done()) {
-    std::printf("qarnolog-demo: session played (%zu steps)\n", demo->player->size());
-    std::fflush(stdout);
-  } else {
-    g_timeout_add(stepDelayMs(demo->player->played()), playOne, demo);
-  }
-  return G_SOURCE_REMOVE;
-}
-
-gboolean quit(gpointer data) {
-  g_main_loop_quit(static_cast<Demo*>(data)->loop);
-  return G_SOURCE_REMOVE;
+// Plays one step; the delay before the next one, or 0 once the session is played.
+unsigned playOne(SessionPlayer& player) {
+  player.playNext();
+  if (!player.done()) return stepDelayMs(player.played());
+  std::printf("qarnolog-demo: session played (%zu steps)\n", player.size());
+  std::fflush(stdout);
+  return 0;
 }
 
 // One line per packet step, upper-case hex; 0 unless writing failed.
@@ -129,24 +114,18 @@ int main(int argc, char** argv) {
   }
 
   SessionPlayer player(*library, logger.Logger, qarnolog::demo::sampleSession());
-  Demo demo{g_main_loop_new(nullptr, FALSE), &player};
-  g_unix_signal_add(SIGINT, quit, &demo);
-  g_unix_signal_add(SIGTERM, quit, &demo);
-  if (options.seconds > 0) {
-    g_timeout_add(static_cast<guint>(options.seconds * 1000), quit, &demo);
-  }
+  unsigned firstDelayMs = 0;
   if (options.fast) {
     while (!player.done()) player.playNext();
     std::printf("qarnolog-demo: session handed over (%zu steps)\n", player.size());
   } else {
-    g_timeout_add(stepDelayMs(0), playOne, &demo);
+    firstDelayMs = stepDelayMs(0);
     std::printf("qarnolog-demo: playing %zu steps into window \"Server\"; Ctrl+C quits\n",
                 player.size());
   }
   std::fflush(stdout);
 
-  g_main_loop_run(demo.loop);
-  g_main_loop_unref(demo.loop);
+  qarnolog::demo::RunMainLoop(options.seconds, firstDelayMs, [&player] { return playOne(player); });
 
   const bool closed = library->deleteProtoLogger(&logger) == 1;
   if (!closed) std::fprintf(stderr, "qarnolog-demo: DeleteProtoLogger closed no window\n");

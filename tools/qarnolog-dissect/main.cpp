@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console.h"
 #include "dissector/dissect.h"
 #include "dissector/tree_format.h"
 #include "wire/header.h"
@@ -185,7 +186,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   // Dates follow the user's locale; under LC_ALL=C the output is fixed.
-  std::setlocale(LC_ALL, "");
+  qarnolog::dissect::PrepareConsole();
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
