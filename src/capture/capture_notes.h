@@ -33,7 +33,7 @@ void AppendPacketComment(ByteString& out, const std::array<std::u16string_view, 
                          std::uint8_t direction, std::size_t maxBytes);
 
 // Parses a packet comment into `texts`. Returns false when the comment is not in this form
-// (then `texts` is unspecified); `direction` is the `dir` field when present.
+// (then `texts` is in no particular state); `direction` is the `dir` field when present.
 bool ParsePacketComment(std::string_view comment, std::array<std::u16string, 4>& texts,
                         std::optional<std::uint8_t>& direction);
 

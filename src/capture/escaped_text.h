@@ -29,7 +29,7 @@ std::size_t AppendEscaped(ByteString& out, std::u16string_view text, std::size_t
 // Decodes an escaped value into `out` (cleared first). False when it holds an escape that
 // AppendEscaped does not write (`\u` takes any four hex digits of either case), a quote or
 // backslash left unescaped, or UTF-8 that is malformed, overlong or encodes a surrogate; `out`
-// is then unspecified.
+// is then in no particular state.
 bool UnescapeInto(std::u16string& out, std::string_view escaped);
 
 // Appends `text` as UTF-8, lone surrogates as U+FFFD, and stops before the first character

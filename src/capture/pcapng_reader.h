@@ -36,7 +36,8 @@ class PcapngReader {
 
   enum class Result { Packet, End, Error };
 
-  // The next packet. Reuses the capacity of out's texts. On End and Error, `out` is unspecified.
+  // The next packet. Reuses the capacity of out's texts. On End and Error, `out` is in no
+  // particular state.
   Result next(CapturePacket& out);
 
   // Every interface seen so far, over all sections, in file order.
