@@ -28,7 +28,12 @@ ByteString ForeignFile(bool big) {
   nameAndNanoseconds.option(pcapng::kIfName, "eth\xD0\x96")
       .option(pcapng::kIfDescription, "a plain description")
       .option(pcapng::kIfTsResol, ByteString{9})
+      .u16(pcapng::kIfTsOffset)
+      .u16(8)
+      .u64(10)  // seconds added to every time stamp
       .endOfOptions();
+  Raw badResolution(big);
+  badResolution.option(pcapng::kIfTsResol, ByteString{0, 9});  // two bytes: ignored
   Raw flagsOut(big);
   flagsOut.u16(pcapng::kEpbFlags).u16(4).u32(pcapng::kFlagsOutbound);
   flagsOut.option(pcapng::kOptComment, "a comment of another tool");
@@ -44,10 +49,10 @@ ByteString ForeignFile(bool big) {
   Raw unknownBlock(big);
   unknownBlock.u32(32473).text("private data");
   return Cat({
-      Shb(big, shbOptions), Idb(big, 1, 0),             // connection 0: "Interface 0"
-      Block(big, 0x00000BAD, unknownBlock),             // a custom block
-      Idb(big, kLinkTypeQarno, 0, nameAndNanoseconds),  // connection 1
-      Block(big, 0x00000004, Raw(big).u32(0)),          // name resolution, empty
+      Shb(big, shbOptions), Idb(big, 1, 0, badResolution),  // connection 0: "Interface 0"
+      Block(big, 0x00000BAD, unknownBlock),                 // a custom block
+      Idb(big, kLinkTypeQarno, 0, nameAndNanoseconds),      // connection 1
+      Block(big, 0x00000004, Raw(big).u32(0)),              // name resolution, empty
       Epb(big, 1, 1500000000123456789, kData, flagsOut),
       Epb(big, 0, 2000000, kData, ourCommentSecond),          // 2 s in microseconds
       Pb(big, 1, 3000, kData, packFlagsBoth),                 // 3 µs in nanoseconds
@@ -82,9 +87,9 @@ TEST(PcapngReader, ReadsOtherToolsFilesInBothByteOrders) {
       std::uint32_t originalLength;
     };
     const Expected expected[] = {
-        {1, 1500000000123456, 1, false, 5, 5  }, // flags outbound, a foreign comment
+        {1, 1500000010123456, 1, false, 5, 5  }, // flags outbound, a foreign comment; offset 10 s
         {0, 2000000,          7, true,  5, 5  }, // our comment after a foreign one; its dir wins
-        {1, 3,                0, false, 5, 5  }, // flags with both bits: direction unknown
+        {1, 10000003,         0, false, 5, 5  }, // flags with both bits: direction unknown
         {0, 0,                0, false, 3, 3  }, // simple block: original length
         {0, 0,                0, false, 8, 100}, // simple block: what the block holds
     };
