@@ -16,13 +16,14 @@ bool CaptureAutosave::start(const std::string& utf8Path, std::string_view commen
   m_path = utf8Path;
   m_buffer.clear();
   m_interfaces.clear();
+  m_interfaceCount = 0;
   AppendSectionHeader(m_buffer, comment);
   return true;
 }
 
 void CaptureAutosave::addConnection(const LogConnection& connection) {
   if (!active()) return;
-  m_interfaces.emplace(&connection, std::uint32_t(m_interfaces.size()));
+  m_interfaces.insert_or_assign(&connection, m_interfaceCount++);
   AppendInterface(m_buffer, CaptureConnectionOf(connection));
 }
 

@@ -36,7 +36,10 @@ class CaptureAutosave {
   OutputFile m_file;
   std::string m_path;
   ByteString m_buffer;
+  // Each connection's interface. A connection made at the address of one that was removed
+  // replaces its entry: interfaces are numbered by how many were written, not by the map.
   std::unordered_map<const LogConnection*, std::uint32_t> m_interfaces;
+  std::uint32_t m_interfaceCount = 0;
 };
 
 // "<window name>-<YYYYmmdd-HHMMSS>-<pid>.pcapng" in `directory`: the window name with the

@@ -1,5 +1,10 @@
-// Saving a log: blocks are gathered in a buffer and handed to the sink about a mebibyte at once.
+// Saving a log: blocks are gathered in a buffer and handed to the sink about a mebibyte at once;
+// the packets of all connections in the order they arrived.
 #include "capture/log_save.h"
+
+#include <functional>  // std::greater
+#include <queue>
+#include <tuple>
 
 #include "capture/capture_types.h"
 #include "capture/pcapng_writer.h"
@@ -30,29 +35,52 @@ bool SaveLog(ByteSink& sink, std::string_view comment, std::span<const SavePart>
   AppendSectionHeader(buffer, comment);
   for (const SavePart& part : parts) AppendInterface(buffer, CaptureConnectionOf(*part.connection));
 
-  for (std::uint32_t interfaceId = 0; interfaceId < parts.size(); ++interfaceId) {
+  const auto savePacket = [&](std::uint32_t interfaceId, std::uint32_t r) {
+    const PacketStore& store = parts[interfaceId].connection->store();
+    PacketToWrite packet;
+    const TIntLogData& record = store.record(r);
+    packet.timeUs = record.TimeUs;
+    packet.direction = record.Direction;
+    packet.bytes = store.bytes(r);
+    for (int k = 0; k < 4; ++k) packet.texts[std::size_t(k)] = store.colText(r, k);
+    AppendPacket(buffer, interfaceId, packet);
+    if (buffer.size() < kFlushBytes) return true;
+    const bool written = sink.write(buffer);
+    buffer.clear();
+    return written;
+  };
+
+  // The packets of all parts go out merged by arrival time, each part's own order kept, so that
+  // a reader meets them, and the extension registrations among them, in the order they came.
+  // Each part's next position in its record list (or its store); records past the store's end
+  // are skipped.
+  std::vector<std::size_t> next(parts.size(), 0);
+  const auto advance = [&](std::uint32_t interfaceId, std::uint32_t& r) {
     const SavePart& part = parts[interfaceId];
-    const PacketStore& store = part.connection->store();
-    const auto savePacket = [&](std::uint32_t r) {
-      PacketToWrite packet;
-      const TIntLogData& record = store.record(r);
-      packet.timeUs = record.TimeUs;
-      packet.direction = record.Direction;
-      packet.bytes = store.bytes(r);
-      for (int k = 0; k < 4; ++k) packet.texts[std::size_t(k)] = store.colText(r, k);
-      AppendPacket(buffer, interfaceId, packet);
-      if (buffer.size() < kFlushBytes) return true;
-      const bool written = sink.write(buffer);
-      buffer.clear();
-      return written;
-    };
-    if (part.records != nullptr) {
-      for (const std::uint32_t r : *part.records)
-        if (r < store.size() && !savePacket(r)) return false;
-    } else {
-      for (std::uint32_t r = 0; r < store.size(); ++r)
-        if (!savePacket(r)) return false;
+    const std::uint32_t size = part.connection->store().size();
+    const std::size_t end = part.records != nullptr ? part.records->size() : size;
+    while (next[interfaceId] < end) {
+      const std::size_t at = next[interfaceId]++;
+      r = part.records != nullptr ? (*part.records)[at] : std::uint32_t(at);
+      if (r < size) return true;
     }
+    return false;
+  };
+  // The head of each part that has packets left: time, interface, record. Equal times go in
+  // interface order.
+  using Head = std::tuple<std::int64_t, std::uint32_t, std::uint32_t>;
+  std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
+  const auto push = [&](std::uint32_t interfaceId) {
+    std::uint32_t r = 0;
+    if (advance(interfaceId, r))
+      heads.emplace(parts[interfaceId].connection->store().record(r).TimeUs, interfaceId, r);
+  };
+  for (std::uint32_t interfaceId = 0; interfaceId < parts.size(); ++interfaceId) push(interfaceId);
+  while (!heads.empty()) {
+    const auto [timeUs, interfaceId, r] = heads.top();
+    heads.pop();
+    if (!savePacket(interfaceId, r)) return false;
+    push(interfaceId);
   }
   return buffer.empty() || sink.write(buffer);
 }
