@@ -1,0 +1,301 @@
+// Autosave: the file's name, and a file that holds every connection and packet in whole blocks
+// after each flush.
+#include <gtest/gtest.h>
+
+#include <cstdlib>  // setenv
+#include <ctime>    // tzset
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "capture/autosave.h"
+#include "capture/read_all.h"
+#include "log/packet_log.h"
+#include "support/bex_builder.h"
+
+namespace qarnolog {
+namespace {
+
+using test::Ascii;
+using test::BexPacket;
+using test::ReadAll;
+using test::ReadResult;
+
+namespace fs = std::filesystem;
+
+// 2016-12-24 09:05:07.042001 UTC.
+constexpr std::int64_t kTime = 1482570307042001;
+constexpr std::int64_t kSecond = 1'000'000;
+
+void UseUtc() {
+#ifdef _WIN32
+  _putenv_s("TZ", "UTC0");
+  _tzset();
+#else
+  setenv("TZ", "UTC0", 1);
+  tzset();
+#endif
+}
+
+TEST(AutosaveFileName, NameTimeAndProcess) {
+  UseUtc();
+  struct Case {
+    std::string directory;
+    std::u16string_view window;
+    std::int64_t timeUs;
+    std::int64_t pid;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"dir",        u"Test",                        kTime,        4242,       "dir/Test-20161224-090507-4242.pcapng"          },
+      {"dir/",       u"Test",                        kTime,        4242,       "dir/Test-20161224-090507-4242.pcapng"          },
+      {"C:\\logs\\", u"Test",                        kTime,        1,          "C:\\logs\\Test-20161224-090507-1.pcapng"       },
+      {"",           u"Test",                        kTime,        1,          "Test-20161224-090507-1.pcapng"                 },
+ // Separators and the characters Windows refuses in names.
+      {"d",          u"a/b\\c:d*e?f\"g<h>i|j",       kTime,        1,          "d/a_b_c_d_e_f_g_h_i_j-20161224-090507-1.pcapng"},
+ // Control characters.
+      {"d",          u"tab\there\x01\x7F.",          kTime,        1,          "d/tab_here__.-20161224-090507-1.pcapng"        },
+ // Lone surrogates, high and low, in the middle and at the end.
+      {"d",          u"a\xD800z\xDC00",              kTime,        1,          "d/a_z_-20161224-090507-1.pcapng"               },
+      {"d",          u"\xD800",                      kTime,        1,          "d/_-20161224-090507-1.pcapng"                  },
+ // Other characters stay, in UTF-8; a pair of surrogates is one character.
+      {"d",          u"caf\u00E9 \u041A \U0001F4AC", kTime,        1,
+       "d/caf\xC3\xA9 \xD0\x9A \xF0\x9F\x92\xAC-20161224-090507-1.pcapng"                                                      },
+ // Names that name no file of their own.
+      {"d",          u"",                            kTime,        1,          "d/QarnoLog-20161224-090507-1.pcapng"           },
+      {"d",          u".",                           kTime,        1,          "d/QarnoLog-20161224-090507-1.pcapng"           },
+      {"d",          u"..",                          kTime,        1,          "d/QarnoLog-20161224-090507-1.pcapng"           },
+ // The second the time falls in, also before 1970.
+      {"d",          u"T",                           0,            1,          "d/T-19700101-000000-1.pcapng"                  },
+      {"d",          u"T",                           kSecond - 1,  1,          "d/T-19700101-000000-1.pcapng"                  },
+      {"d",          u"T",                           -1,           1,          "d/T-19691231-235959-1.pcapng"                  },
+      {"d",          u"T",                           -kSecond,     1,          "d/T-19691231-235959-1.pcapng"                  },
+      {"d",          u"T",                           -kSecond - 1, 1,          "d/T-19691231-235958-1.pcapng"                  },
+ // Process ids of any size.
+      {"d",          u"T",                           kTime,        0,          "d/T-20161224-090507-0.pcapng"                  },
+      {"d",          u"T",                           kTime,        4294967296, "d/T-20161224-090507-4294967296.pcapng"         },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(AutosaveFileName(c.directory, c.window, c.timeUs, c.pid), c.expected);
+  }
+}
+
+ByteString ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An empty directory of the test's own.
+fs::path TestDirectory() {
+  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path dir = fs::path(testing::TempDir()) / (std::string("autosave_") + info->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Hands a log's connections and packets to autosave as they arrive, as the window does.
+class AutosaveFeed final : public PacketLogObserver {
+ public:
+  explicit AutosaveFeed(CaptureAutosave& autosave) : m_autosave(autosave) {}
+  void connectionAdded(LogConnection& connection) override { m_autosave.addConnection(connection); }
+  void connectionChanged(LogConnection&) override {}
+  void connectionRemoving(LogConnection&) override {}
+  void packetStored(LogConnection& connection, std::uint32_t record) override {
+    m_autosave.addPacket(connection, record);
+  }
+
+ private:
+  CaptureAutosave& m_autosave;
+};
+
+ConnectionInfo Info(std::uint32_t connId, std::u16string_view caption) {
+  ConnectionInfo info;
+  info.connId = connId;
+  info.caption = caption;
+  info.titles = {u"Peer", u"", u"Type", u"Note"};
+  info.widths = {1, 2, 3, 4};
+  return info;
+}
+
+struct Sent {
+  std::uint32_t connId;
+  std::uint8_t direction;
+  ByteString bytes;
+  std::array<std::u16string_view, 4> texts;
+  bool parses;
+};
+
+TEST(CaptureAutosave, EveryPacketIsInTheFileAfterEachFlush) {
+  const fs::path path = TestDirectory() / "log.pcapng";
+  CaptureAutosave autosave;
+  std::string error;
+  ASSERT_TRUE(autosave.start(path.string(), "autosave", error)) << error;
+  EXPECT_TRUE(autosave.active());
+  EXPECT_EQ(autosave.path(), path.string());
+  PacketLog log;
+  AutosaveFeed feed(autosave);
+  log.setObserver(&feed);
+
+  // Packets of two connections, interleaved, those that do not parse included.
+  const ConnectionInfo infos[] = {Info(1, u"one"), Info(2, u"two")};
+  const Sent sent[] = {
+      {1,       0,                BexPacket(0x0001, 0x0002, Ascii("hi")),                {u"a", u"b", u"c", u"d"}, true},
+      {2,       7,                ByteString(3,     0x01),  {u"ignored", u"", u"", u""}, false                   }, // under 17 bytes
+      {1,    255, BexPacket(0x0003,           0x0004,    {}),        {u"", u"", u"", u""},                     true    },
+      {2,      1,               {},               {},  false                           }, // no bytes at all
+      {2, 1,              BexPacket(0x0005,  0x0006,   {}),                            {u"x\xD800", u"", u"t", u""},                         true},
+  };
+  std::vector<const Sent*> written;
+  for (std::size_t i = 0; i < std::size(sent); ++i) {
+    const Sent& s = sent[i];
+    LogPacket packet;
+    packet.direction = s.direction;
+    packet.bytes = s.bytes;
+    packet.timeUs = kTime + std::int64_t(i);
+    packet.texts = s.texts;
+    ASSERT_NE(log.Packet(infos[s.connId - 1], packet), nullptr);
+    written.push_back(&s);
+    EXPECT_TRUE(autosave.pending());
+    ASSERT_TRUE(autosave.flush(error)) << error;
+    EXPECT_FALSE(autosave.pending());
+
+    // After each flush the file ends with a whole block and holds every packet so far.
+    const ByteString file = ReadFile(path);
+    const ReadResult read = ReadAll(file);
+    SCOPED_TRACE("after packet " + std::to_string(i));
+    EXPECT_EQ(read.last, PcapngReader::Result::End) << read.error.message;
+    ASSERT_EQ(read.packets.size(), written.size());
+    for (std::size_t k = 0; k < written.size(); ++k) {
+      const CapturePacket& p = read.packets[k];
+      EXPECT_EQ(read.connections[p.connection].connId, written[k]->connId);
+      EXPECT_EQ(ByteString(p.bytes.begin(), p.bytes.end()), written[k]->bytes);
+      EXPECT_EQ(p.direction, written[k]->direction);
+      EXPECT_EQ(p.timeUs, kTime + std::int64_t(k));
+      // Packets that do not parse keep no host texts.
+      if (!written[k]->parses) {
+        EXPECT_EQ(p.texts[0], u"");
+      }
+    }
+  }
+  const ReadResult read = ReadAll(ReadFile(path));
+  ASSERT_EQ(read.connections.size(), 2u);
+  EXPECT_EQ(read.connections[0].caption, u"one");
+  EXPECT_EQ(read.connections[1].caption, u"two");
+  EXPECT_EQ(read.connections[1].titles[0], u"Peer");
+  EXPECT_EQ(read.packets[0].texts[0], u"a");
+  EXPECT_EQ(read.packets[4].texts[0], u"x\xD800");
+
+  // Until the next flush, nothing more reaches the file.
+  const std::uintmax_t size = fs::file_size(path);
+  log.Packet(infos[0], LogPacket{});
+  EXPECT_TRUE(autosave.pending());
+  EXPECT_EQ(fs::file_size(path), size);
+  ASSERT_TRUE(autosave.flush(error));
+  EXPECT_GT(fs::file_size(path), size);
+}
+
+TEST(CaptureAutosave, AConnectionInThePlaceOfARemovedOneGetsItsOwnInterface) {
+  // A closed connection without packets is destroyed; the next one may well be made at the
+  // same address. Its packets belong to its own interface, and so do those of the ones after.
+  const fs::path path = TestDirectory() / "log.pcapng";
+  CaptureAutosave autosave;
+  std::string error;
+  ASSERT_TRUE(autosave.start(path.string(), "", error)) << error;
+  const ByteString bex = BexPacket(0x0001, 0x0002, {});
+
+  std::optional<LogConnection> slot;
+  slot.emplace(Info(1, u"gone"), nullptr);
+  autosave.addConnection(*slot);
+  slot.reset();
+  slot.emplace(Info(2, u"second"), nullptr);
+  autosave.addConnection(*slot);
+  slot->store().appendParsed(0, bex, kTime, {});
+  autosave.addPacket(*slot, 0);
+  LogConnection third(Info(3, u"third"), nullptr);
+  autosave.addConnection(third);
+  third.store().appendParsed(0, bex, kTime, {});
+  autosave.addPacket(third, 0);
+  ASSERT_TRUE(autosave.flush(error)) << error;
+
+  const ReadResult read = ReadAll(ReadFile(path));
+  EXPECT_EQ(read.last, PcapngReader::Result::End) << read.error.message;
+  ASSERT_EQ(read.connections.size(), 3u);
+  ASSERT_EQ(read.packets.size(), 2u);
+  EXPECT_EQ(read.connections[read.packets[0].connection].caption, u"second");
+  EXPECT_EQ(read.connections[read.packets[1].connection].caption, u"third");
+}
+
+TEST(CaptureAutosave, ConnectionsAndPacketsFromBeforeTheStart) {
+  // The window hands autosave what its log already holds when autosave starts.
+  PacketLog log;
+  const ConnectionInfo info = Info(5, u"early");
+  log.Connected(info);
+  LogPacket packet;
+  const ByteString bex = BexPacket(0x0001, 0x0002, {});
+  packet.bytes = bex;
+  packet.timeUs = kTime;
+  log.Packet(info, packet);
+  log.Disconnected(5);
+
+  const fs::path path = TestDirectory() / "log.pcapng";
+  CaptureAutosave autosave;
+  std::string error;
+  ASSERT_TRUE(autosave.start(path.string(), "", error)) << error;
+  autosave.addConnection(log.connection(0));
+  autosave.addPacket(log.connection(0), 0);
+  ASSERT_TRUE(autosave.flush(error)) << error;
+  const ReadResult read = ReadAll(ReadFile(path));
+  ASSERT_EQ(read.connections.size(), 1u);
+  EXPECT_TRUE(read.connections[0].closed);
+  ASSERT_EQ(read.packets.size(), 1u);
+  EXPECT_EQ(read.packets[0].timeUs, kTime);
+}
+
+TEST(CaptureAutosave, AFileThatCannotBeCreated) {
+  const fs::path path = TestDirectory() / "missing" / "log.pcapng";
+  CaptureAutosave autosave;
+  std::string error;
+  EXPECT_FALSE(autosave.start(path.string(), "", error));
+  EXPECT_NE(error, "");
+  EXPECT_FALSE(autosave.active());
+  EXPECT_FALSE(fs::exists(path));
+  // Everything else does nothing.
+  LogConnection connection(Info(1, u"c"), nullptr);
+  autosave.addConnection(connection);
+  connection.store().appendUnparsed(ByteString(3, 1));
+  autosave.addPacket(connection, 0);
+  EXPECT_FALSE(autosave.pending());
+  error.clear();
+  EXPECT_TRUE(autosave.flush(error));
+  EXPECT_EQ(error, "");
+}
+
+#ifdef __linux__
+TEST(CaptureAutosave, AWriteThatFailsStopsAutosave) {
+  // Every write to /dev/full fails with "no space left".
+  CaptureAutosave autosave;
+  std::string error;
+  ASSERT_TRUE(autosave.start("/dev/full", "", error)) << error;
+  LogConnection connection(Info(1, u"c"), nullptr);
+  autosave.addConnection(connection);
+  EXPECT_FALSE(autosave.flush(error));
+  EXPECT_NE(error, "");
+  EXPECT_FALSE(autosave.active());
+  EXPECT_FALSE(autosave.pending());
+  // It says so once: later flushes have nothing to do.
+  connection.store().appendUnparsed(ByteString(3, 1));
+  autosave.addPacket(connection, 0);
+  EXPECT_FALSE(autosave.pending());
+  error.clear();
+  EXPECT_TRUE(autosave.flush(error));
+  EXPECT_EQ(error, "");
+}
+#endif
+
+}  // namespace
+}  // namespace qarnolog
