@@ -88,8 +88,10 @@ bool PacketLog::store(LogConnection& connection, const LogPacket& packet, bool q
       texts[2] = m_bexName;
     }
     record = store.appendParsed(packet.direction, packet.bytes, packet.timeUs, texts);
-    if (header.BexType == kExtManType && header.BexSub == kExtManCliRegister)
+    if (header.BexType == kExtManType && header.BexSub == kExtManCliRegister) {
       m_extType = FindExtType(header.Data);
+      connection.setExtType(m_extType);
+    }
   }
   if (m_observer != nullptr) m_observer->packetStored(connection, record);
   return true;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,17 @@ class LogConnection {
   [[nodiscard]] PacketStore& store() { return m_store; }
   [[nodiscard]] const PacketStore& store() const { return m_store; }
 
+  // The extension type of this connection's last registration; unset while it has seen none.
+  [[nodiscard]] std::optional<std::uint16_t> extType() const { return m_extType; }
+  void setExtType(std::uint16_t type) { m_extType = type; }
+
  private:
   std::uint32_t m_connId;
   std::u16string m_caption;
   std::array<std::u16string, 4> m_titles;
   std::array<std::int32_t, 4> m_widths;
   bool m_closed = false;
+  std::optional<std::uint16_t> m_extType;
   PacketStore m_store;
 };
 
@@ -89,7 +95,14 @@ class PacketLog {
   [[nodiscard]] LogConnection& connection(std::size_t index) const { return *m_connections[index]; }
   // The index of a connection, or -1.
   [[nodiscard]] int indexOf(const LogConnection& connection) const;
+  // The window's extension type: the last registration seen in any connection, 0 until one.
   [[nodiscard]] std::uint16_t ExtType() const { return m_extType; }
+  // The extension type a connection's packets are decoded with: its own last registration, or
+  // the window's while it has seen none. A server's window follows several extensions, each on
+  // its own connection, and each one's packets decode by its own type.
+  [[nodiscard]] std::uint16_t extTypeFor(const LogConnection& connection) const {
+    return connection.extType().value_or(m_extType);
+  }
 
  private:
   FilterLowering m_lowering;

@@ -375,7 +375,7 @@ void TfrmLog::showPacket(TLogTab* tab) {
   const ByteView bytes = tab->store().bytes(*record);
   m_richEditDump->setDump(HexDumpText(ByteString(bytes.begin(), bytes.end())));
   FieldTree tree;
-  DissectBex(tree, bytes, m_log.ExtType());
+  DissectBex(tree, bytes, m_log.extTypeFor(tab->connection()));
   m_vstPkt->showTree(std::move(tree));
   m_shownTab = tab;
   m_shownRecord = *record;

@@ -243,6 +243,27 @@ class RegistryTest : public QObject {
     QCOMPARE(w.ExtType(), std::uint16_t(0));
   }
 
+  void eachConnectionDecodesByItsOwnRegistration() {
+    // A server's window follows a plug-in (type 2) that registers first and a transport (type 1)
+    // that registers second: the plug-in's packets still decode as a plug-in's. A connection
+    // without a registration takes the window's value.
+    TfrmLog& w = window(open(QStringLiteral("Server")));
+    Conn plugin(&w, 1), transport(&w, 2), client(&w, 3);
+    Packet asPlugin(bex(kExtMan, kRegister, wtld(1, {0x00, 0x02})));
+    Packet asTransport(bex(kExtMan, kRegister, wtld(1, {0x00, 0x01})));
+    Packet hello(bex(0x0001, 0x0001));
+    m_log->data(client.rec, hello.rec);
+    m_log->data(plugin.rec, asPlugin.rec);
+    m_log->data(transport.rec, asTransport.rec);
+    const auto typeOf = [&](std::uint32_t connId) {
+      return w.log().extTypeFor(w.findOpenTab(connId)->connection());
+    };
+    QCOMPARE(typeOf(1), std::uint16_t(2));
+    QCOMPARE(typeOf(2), std::uint16_t(1));
+    QCOMPARE(typeOf(3), std::uint16_t(1));
+    QCOMPARE(w.ExtType(), std::uint16_t(1));
+  }
+
   void arrivalsReachTheViewInOneInsertion() {
     TfrmLog& w = window(open(QStringLiteral("Server")));
     Conn conn(&w, 1);
