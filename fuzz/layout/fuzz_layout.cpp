@@ -42,7 +42,8 @@ void checkText(const QString& text, const QString& section, const LayoutValues& 
 }
 
 // The same through the file functions: a file that decodes is read, rewritten and read back
-// with the new values; one that does not reads as the defaults and is left untouched.
+// with the new values; one that does not reads as the defaults, is kept byte for byte as
+// "<file>.bad", and a fresh file takes the new values.
 void checkFile(const QByteArray& bytes, const QString& name, const LayoutValues& values,
                const std::optional<QString>& text) {
   if (!g_dir || !g_dir->isValid()) return;
@@ -56,13 +57,16 @@ void checkFile(const QByteArray& bytes, const QString& name, const LayoutValues&
   const bool readable = bytes.isEmpty() || text.has_value();
   const LayoutValues read = qarnolog::ReadLayoutFile(path, name);
   check(read == (readable && text ? qarnolog::ParseLayout(*text, section) : LayoutValues{}));
-  check(qarnolog::WriteLayoutFile(path, name, values) == readable);
-  if (readable) {
-    check(qarnolog::ReadLayoutFile(path, name) == values);
-  } else {
-    QFile file(path);
+  check(qarnolog::WriteLayoutFile(path, name, values));
+  check(qarnolog::ReadLayoutFile(path, name) == values);
+  const QString kept = path + QStringLiteral(".bad");
+  check(QFileInfo::exists(kept) == !readable);
+  if (!readable) {
+    QFile file(kept);
     check(file.open(QIODevice::ReadOnly));
     check(file.readAll() == bytes);
+    file.close();
+    QFile::remove(kept);
   }
 }
 

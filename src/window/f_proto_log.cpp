@@ -177,7 +177,11 @@ void TfrmLog::buildControls() {
 void TfrmLog::applyName(QStringView name, QStringView layoutSection) {
   m_name = name.toString();
   m_layoutSection = layoutSection.isNull() ? m_name : layoutSection.toString();
-  setWindowTitle(m_name + QStringLiteral(" - RUV Analyzer"));
+  // Qt reads "[*]" in a title as the modified-state placeholder and shows "[*][*]" as "[*]": the
+  // name is shown as given.
+  QString caption = m_name + QStringLiteral(" - RUV Analyzer");
+  caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  setWindowTitle(caption);
   m_layout = ReadLayoutFile(m_layoutFilePath, m_layoutSection);
   move(m_layout.left, m_layout.top);
   resize(qMax(1, m_layout.width), qMax(1, m_layout.height));

@@ -190,6 +190,12 @@ void FieldView::currentChanged(const QModelIndex& current, const QModelIndex& pr
   if (const auto range = FieldByteRange(m_model->tree().data(node))) emit fieldFocused(*range);
 }
 
+void FieldView::focusInEvent(QFocusEvent* event) {
+  // The item view's own handler would make the first node current.
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
 void FieldView::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   if (event->key() == Qt::Key_C && modifiers == Qt::ControlModifier) {

@@ -38,6 +38,9 @@ class FieldView : public QTreeView {
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Unlike a plain tree view, taking the keyboard focus makes no node current: nothing is
+  // highlighted in the dump until the user moves.
+  void focusInEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:

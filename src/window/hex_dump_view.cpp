@@ -45,9 +45,13 @@ void HexDumpView::setDump(HexDumpText dump) {
 }
 
 void HexDumpView::highlight(ByteRange range) {
-  std::vector<DumpRun> runs = HighlightRuns(range, m_dump.byteCount());
-  if (runs.empty()) return;
-  m_runs = std::move(runs);
+  // The previous highlight goes first, also when the new range marks nothing (it lies wholly
+  // past the packet's last byte).
+  m_runs = HighlightRuns(range, m_dump.byteCount());
+  if (m_runs.empty()) {
+    viewport()->update();
+    return;
+  }
   const std::size_t s = m_runs.front().row;
   m_anchor = m_caret = s * kDumpRowPositions;
   const auto top = static_cast<std::size_t>(verticalScrollBar()->value());

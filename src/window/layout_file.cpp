@@ -205,9 +205,27 @@ LayoutValues ReadLayoutFile(const QString& path, QStringView windowName) {
   return ParseLayout(*text, LayoutSectionName(windowName));
 }
 
+QString KeepUnreadableLayoutFile(const QString& path) {
+  QString kept = path + QStringLiteral(".bad");
+  for (int n = 1; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n) {
+    if (n > 9999) return {};
+    kept = path + QStringLiteral(".bad.%1").arg(n);
+  }
+  // A rename keeps the bytes exactly and never leaves half a copy.
+  return QFile::rename(path, kept) ? kept : QString();
+}
+
 bool WriteLayoutFile(const QString& path, QStringView windowName, const LayoutValues& values) {
-  const std::optional<QString> text = loadText(path);
-  if (!text) return false;
+  std::optional<QString> text = loadText(path);
+  if (!text) {
+    // A regular file that is no layout file would keep every layout from being saved: it is
+    // kept under another name and a fresh file is written. Anything else (a directory, a
+    // device, a FIFO) is left alone.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || KeepUnreadableLayoutFile(path).isEmpty())
+      return false;
+    text = QString();
+  }
   const QByteArray bytes =
       EncodeLayoutText(UpdateLayout(*text, LayoutSectionName(windowName), values));
   QSaveFile file(path);

@@ -49,8 +49,11 @@ inline constexpr auto kLayoutFileName = "QarnoLog.ini";
 // be read (missing, unreadable or malformed file).
 [[nodiscard]] LayoutValues ReadLayoutFile(const QString& path, QStringView windowName);
 // Stores a window's layout, keeping the rest of the file. The new file is written beside the
-// old one and then renamed over it, so a failure leaves the old file whole. A file that exists
-// but cannot be read as UTF-16LE is left alone. Returns false when nothing was written.
+// old one and then renamed over it, so a failure leaves the old file whole. A regular file that
+// cannot be read as a layout file (not UTF-16LE with a byte-order mark, or too large) is kept
+// byte for byte as "<path>.bad" (or the first free "<path>.bad.N") and a fresh file is written;
+// anything else that is not a regular file is left alone. Returns false when nothing was
+// written.
 bool WriteLayoutFile(const QString& path, QStringView windowName, const LayoutValues& values);
 
 }  // namespace qarnolog

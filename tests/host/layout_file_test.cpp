@@ -126,12 +126,21 @@ TEST_F(LayoutFileOnDisk, MissingFileReadsDefaultsAndIsCreatedOnWrite) {
   EXPECT_EQ(ReadLayoutFile(path(), u"s"), v);
 }
 
-TEST_F(LayoutFileOnDisk, FileThatIsNotUtf16IsReadAsDefaultsAndLeftAlone) {
-  const QByteArray foreign = "[S]\r\nw=640\r\n";
-  put(foreign);
-  EXPECT_EQ(ReadLayoutFile(path(), u"S"), LayoutValues{});
-  EXPECT_FALSE(WriteLayoutFile(path(), u"S", with(1, 2, 3, 4, 5, 6)));
-  EXPECT_EQ(contents(), foreign);
+TEST_F(LayoutFileOnDisk, FileThatIsNotUtf16IsKeptAsBadAndAFreshOneWritten) {
+  // Each write finds its unreadable file kept under the first free name; a layout is saved
+  // again and no byte of the old files is lost.
+  const QByteArray foreign[] = {"[S]\r\nw=640\r\n", "\x01\x02not a layout", "\xFE\xFF[S"};
+  const char* const keptAs[] = {"QarnoLog.ini.bad", "QarnoLog.ini.bad.1", "QarnoLog.ini.bad.2"};
+  const LayoutValues v = with(1, 2, 3, 4, 5, 6);
+  for (std::size_t i = 0; i < std::size(foreign); ++i) {
+    put(foreign[i]);
+    EXPECT_EQ(ReadLayoutFile(path(), u"S"), LayoutValues{});
+    EXPECT_TRUE(WriteLayoutFile(path(), u"S", v));
+    EXPECT_EQ(ReadLayoutFile(path(), u"S"), v);
+    QFile kept(dir.filePath(QString::fromLatin1(keptAs[i])));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << keptAs[i];
+    EXPECT_EQ(kept.readAll(), foreign[i]);
+  }
 }
 
 TEST_F(LayoutFileOnDisk, EmptyFileIsAnEmptyLayout) {

@@ -176,9 +176,15 @@ class FaultsTest : public QObject {
     QCOMPARE(log.deleteLogger(logger.rec), 1);
     QCOMPARE(log.count(), std::size_t(0));
     if (!kept.isEmpty()) {
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::ReadOnly));
-      QVERIFY(file.readAll() == kept);
+      // A regular file that is no layout file is kept as it was beside a fresh layout file, so
+      // the layout is saved again and nothing of the old file is lost.
+      QFile old(path + QStringLiteral(".bad"));
+      QVERIFY(old.open(QIODevice::ReadOnly));
+      QVERIFY(old.readAll() == kept);
+      QFile fresh(path);
+      QVERIFY(fresh.open(QIODevice::ReadOnly));
+      const std::optional<QString> text = DecodeLayoutText(fresh.readAll());
+      QVERIFY(text && text->startsWith(QStringLiteral("[Server]\r\n")));
     }
     settle();
   }

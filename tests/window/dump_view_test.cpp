@@ -40,13 +40,20 @@ class DumpViewTest : public QObject {
     QCOMPARE(HexDumpView::colorOf(Style::HexHighlight), QColor(0, 0, 255));
     QCOMPARE(HexDumpView::colorOf(Style::CharHighlight), QColor(255, 0, 0));
 
-    // A new highlight replaces the old one; an empty or out-of-packet one keeps it.
+    // A new highlight replaces the old one; one that marks nothing (empty, or wholly past the
+    // last byte) still takes the old one away.
     view.highlight({14, 33});
     QCOMPARE(view.highlightRuns().size(), 3u);
-    view.highlight({5, 4});
-    view.highlight({40, 41});
-    QCOMPARE(view.highlightRuns().size(), 3u);
     QCOMPARE(view.styleAt(68 * 2), Style::HexHighlight);
+    for (const ByteRange nothing : {
+             ByteRange{40, 41},
+             ByteRange{5,  4 }
+    }) {
+      view.highlight({14, 33});
+      view.highlight(nothing);
+      QVERIFY(view.highlightRuns().empty());
+      QCOMPARE(view.styleAt(68 * 2), Style::Plain);
+    }
     // A new packet starts without highlight.
     view.setDump(HexDumpText(Bytes(40)));
     QVERIFY(view.highlightRuns().empty());

@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -206,6 +207,30 @@ class WindowTest : public QObject {
     setText(w().EditFilter(), "lo");
     QCOMPARE(shownNumbers(0), QStringList({"1"}));
     save(m_w.get(), "window_filtered_list.png");
+  }
+
+  void tabbingIntoTheTreeHighlightsNothing() {
+    // Keyboard focus entering the field tree makes no node current: the dump stays without a
+    // highlight until the user moves, as the packet list does.
+    shownNumbers(0);
+    clickRow(0, 0);
+    QVERIFY(w().VstPkt()->model()->rowCount() > 0);
+    w().tab(0)->List()->setFocus();
+    w().VstPkt()->setFocus(Qt::TabFocusReason);
+    QVERIFY(w().VstPkt()->hasFocus());
+    QVERIFY(!w().VstPkt()->currentIndex().isValid());
+    QVERIFY(w().RichEditDump()->highlightRuns().empty());
+    QTest::keyClick(w().VstPkt(), Qt::Key_Down);
+    QVERIFY(w().VstPkt()->currentIndex().isValid());
+  }
+
+  void captionShowsTheNameAsGiven() {
+    // "[*]" is Qt's placeholder for a modified window; a name holding it keeps it.
+    for (const char16_t* name : {u"Srv [*] 1", u"[*]", u"a[*][*]b"}) {
+      w().applyName(name);
+      QCOMPARE(w().windowHandle()->title(),
+               QString::fromUtf16(name) + QStringLiteral(" - RUV Analyzer"));
+    }
   }
 
   void decodedPacketWithAFocusedField() {
