@@ -8,12 +8,11 @@
 #include "capture/log_load.h"
 #include "capture/mapped_file.h"
 #include "dissector/dissect.h"
-#include "dissector/tree_format.h"
+#include "dissector/packet_format.h"
 #include "log/packet_log.h"
 #include "log/time_stamp.h"
 #include "wire/ext_type.h"
 #include "wire/header.h"
-#include "wire/text.h"
 
 namespace qarnolog {
 
@@ -21,24 +20,6 @@ namespace {
 
 constexpr int kExitBadInput = 2;
 constexpr std::size_t kPacketsPerStep = 4096;
-
-// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf8Of(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(out, c);
-  }
-  return out;
-}
 
 // The extension type a packet is decoded with: the last registration before it in its own
 // connection, or, for a connection without one, the last before it in any connection of the
@@ -71,36 +52,17 @@ void PrintPacket(const CaptureLoader::Stored& stored, const FieldTree& tree,
                  const FileModeOptions& options, std::ostream& out) {
   const CapturePacket& packet = *stored.packet;
   const LogConnection& connection = *stored.connection;
-  const bool texts = stored.qarno && packet.hasTexts;
-  if (options.json) {
-    std::string line = "{\"frame\":" + std::to_string(stored.frame) + ",\"connection\":";
-    AppendJsonString(line, Utf8Of(connection.caption()));
-    line += ",\"connection_id\":" + std::to_string(connection.ConnId());
-    line += ",\"direction\":" + std::to_string(packet.direction);
-    line += ",\"time\":\"" + IsoUtcText(packet.timeUs) + "\",\"texts\":[";
-    for (std::size_t k = 0; k < 4; ++k) {
-      if (k != 0) line += ',';
-      AppendJsonString(line, texts ? Utf8Of(packet.texts[k]) : std::string());
-    }
-    line += "],\"nodes\":" + FormatNodesJson(tree) + "}\n";
-    out << line;
-    return;
+  const std::string time = IsoUtcText(packet.timeUs);
+  PacketContext context{.frame = stored.frame,
+                        .connection = connection.caption(),
+                        .connectionId = connection.ConnId(),
+                        .direction = packet.direction,
+                        .time = time};
+  if (stored.qarno && packet.hasTexts) {
+    for (std::size_t k = 0; k < context.texts.size(); ++k) context.texts[k] = packet.texts[k];
   }
-  std::string head = "Frame " + std::to_string(stored.frame) + ": connection ";
-  AppendJsonString(head, Utf8Of(connection.caption()));
-  head += " (id " + std::to_string(connection.ConnId()) + "), direction " +
-          std::to_string(packet.direction) + ", " + IsoUtcText(packet.timeUs) + ", texts";
-  for (std::size_t k = 0; k < 4; ++k) {
-    head += ' ';
-    AppendJsonString(head, texts ? Utf8Of(packet.texts[k]) : std::string());
-  }
-  out << head << '\n';
-  if (tree.empty()) {
-    out << "(" << packet.bytes.size() << " bytes, not a BEX)\n";
-  } else {
-    out << FormatTreeText(tree);
-  }
-  out << '\n';
+  out << (options.json ? FormatPacketJson(context, tree)
+                       : FormatPacketText(context, tree, packet.bytes.size()));
 }
 
 }  // namespace
