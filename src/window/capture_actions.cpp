@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QTabBar>
 #include <cstdio>
+#include <cstring>  // std::strlen
+#include <string>
 
 #include "capture/log_save.h"
 #include "log/local_time.h"
@@ -131,8 +134,13 @@ bool TfrmLog::startAutosave(const QString& directory) {
   auto autosave = std::make_unique<CaptureAutosave>();
   const std::u16string name(reinterpret_cast<const char16_t*>(m_name.utf16()),
                             std::size_t(m_name.size()));
-  const std::string path = AutosaveFileName(QFile::encodeName(directory).toStdString(), name,
-                                            m_createdUs, QCoreApplication::applicationPid());
+  std::string path = AutosaveFileName(QFile::encodeName(directory).toStdString(), name, m_createdUs,
+                                      QCoreApplication::applicationPid());
+  // Windows of one name made in the same second would share the name, and the later one would
+  // empty the other's file: it takes the first free name with "-2", "-3"... added instead.
+  const std::string stem = path.substr(0, path.size() - std::strlen(".pcapng"));
+  for (int n = 2; QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(path))); ++n)
+    path = stem + '-' + std::to_string(n) + ".pcapng";
   std::string error;
   const std::string comment =
       QStringLiteral("QarnoLog autosave of window \"%1\"").arg(m_name).toUtf8().toStdString();

@@ -69,7 +69,8 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   // Asks for a file name, saves, and says why in a message box when saving failed.
   void saveCaptureAs(SaveScope scope, const TLogTab* tab = nullptr);
   // Starts writing every connection and packet to a capture file in `directory` as they arrive
-  // (named after the window, its creation time and the process). False, with one line on
+  // (named after the window, its creation time and the process, with "-2", "-3"... when a
+  // window of the same name took that name in the same second). False, with one line on
   // standard error, when the file cannot be created.
   bool startAutosave(const QString& directory);
   // The autosave file's path; empty while autosave is off (never started, or stopped by an

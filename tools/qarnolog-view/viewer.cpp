@@ -80,8 +80,7 @@ TfrmLog& Viewer::open(const QString& path) {
     connect(open.progress, &QProgressDialog::canceled, this,
             [this, raw] { finish(*raw, CaptureLoader::Status::More, true); });
   }
-  Open* raw = &open;
-  QTimer::singleShot(0, this, [this, raw] { loadSlice(*raw); });
+  scheduleSlice(open);
   return window;
 }
 
@@ -97,8 +96,16 @@ void Viewer::loadSlice(Open& open) {
     return;
   }
   if (open.progress) open.progress->setValue(int(open.loader->progress() * 1000));
-  Open* raw = &open;
-  QTimer::singleShot(0, this, [this, raw] { loadSlice(*raw); });
+  scheduleSlice(open);
+}
+
+void Viewer::scheduleSlice(Open& open) {
+  // The window may be closed before the slice runs, and its entry destroyed with it: the slice
+  // finds the entry again by its window and does nothing when it is gone.
+  const QObject* window = open.window.get();
+  QTimer::singleShot(0, this, [this, window] {
+    if (Open* found = find(window)) loadSlice(*found);
+  });
 }
 
 void Viewer::finishLoading() {

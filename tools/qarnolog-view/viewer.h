@@ -64,6 +64,8 @@ class Viewer : public QObject {
   TfrmLog& makeWindow(const QString& name);
   Open* find(const QObject* window) const;
   void loadSlice(Open& open);
+  // Loads the next slice of `open` on a later event-loop turn, while its window is still open.
+  void scheduleSlice(Open& open);
   void finish(Open& open, CaptureLoader::Status status, bool cancelled);
   void chooseFiles(TfrmLog& from);
   void close(Open& open);
