@@ -38,9 +38,10 @@ void AppendOneLine(std::string& out, std::string_view text) {
   }
 }
 
-void AppendTextNode(std::string& out, const FieldTree& tree, NodeId node) {
+// The node's line and its descendants', indented by their depth below `topLevel`.
+void AppendTextNode(std::string& out, const FieldTree& tree, NodeId node, int topLevel) {
   const TVstData& data = tree.data(node);
-  out.append(static_cast<std::size_t>(tree.level(node)) * 2, ' ');
+  out.append(static_cast<std::size_t>(tree.level(node) - topLevel) * 2, ' ');
   AppendOneLine(out, data.Name);
   if (!data.Value.empty()) {
     out += '=';
@@ -57,7 +58,7 @@ void AppendTextNode(std::string& out, const FieldTree& tree, NodeId node) {
   }
   out += '\n';
   for (std::size_t row = 0; row < tree.childCount(node); ++row) {
-    AppendTextNode(out, tree, tree.child(node, row));
+    AppendTextNode(out, tree, tree.child(node, row), topLevel);
   }
 }
 
@@ -95,8 +96,14 @@ void AppendJsonNode(std::string& out, const FieldTree& tree, NodeId node) {
 std::string FormatTreeText(const FieldTree& tree) {
   std::string out;
   for (std::size_t row = 0; row < tree.childCount(kNoNode); ++row) {
-    AppendTextNode(out, tree, tree.child(kNoNode, row));
+    AppendTextNode(out, tree, tree.child(kNoNode, row), 0);
   }
+  return out;
+}
+
+std::string FormatSubtreeText(const FieldTree& tree, NodeId node) {
+  std::string out;
+  AppendTextNode(out, tree, node, tree.level(node));
   return out;
 }
 

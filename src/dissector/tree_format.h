@@ -13,6 +13,10 @@ namespace qarnolog {
 // ` mark=N` when the node mark is not 0. Every line ends with '\n'.
 std::string FormatTreeText(const FieldTree& tree);
 
+// The lines FormatTreeText writes for `node` and its descendants, indented relative to `node`
+// (its own line has no indentation). `node` must be a node of the tree.
+std::string FormatSubtreeText(const FieldTree& tree, NodeId node);
+
 // One JSON object on one line (no trailing newline): {"nodes":[NODE,...]} where NODE is
 // {"name":"…","value":"…","first":N,"last":N,"mark":N,"expanded":true|false,"children":[…]}.
 std::string FormatTreeJson(const FieldTree& tree);
