@@ -3,7 +3,8 @@
 # As root it runs apt-get itself; otherwise it prints the commands to run and fails.
 #
 # Linux build and tests, capture files, their oracles (tshark, text2pcap, mergecap, tcpdump,
-# scapy), the Windows cross build (MinGW-w64 with POSIX threads) and wine to test it. wine32 is
+# scapy), the Windows cross build (MinGW-w64 with POSIX threads) and wine to test it, the
+# Debian package and its checks (dpkg-shlibdeps, lintian, desktop-file-validate). wine32 is
 # an i386 package: the i386 architecture is added first.
 set -euo pipefail
 
@@ -19,6 +20,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
   binutils-mingw-w64-x86-64 mingw-w64-tools
   wine wine64 wine32:i386 fonts-wine xz-utils
+  dpkg-dev fakeroot file lintian man-db desktop-file-utils
 )
 
 missing=()

@@ -31,16 +31,18 @@ struct Options {
   std::string library;
 };
 
-int usage(const char* program) {
-  std::fprintf(stderr,
+// To standard output for --help (status 0), else to standard error (status 2).
+int usage(const char* program, std::FILE* out = stderr) {
+  std::fprintf(out,
                "usage: %s [--fast] [--seconds N] [--library PATH] | --hex\n"
                "  --fast        hand over the whole session at once\n"
                "  --seconds N   close the window and quit after N seconds\n"
                "  --library P   the library to load (libQarnoLog.so, QarnoLog.dll)\n"
                "  --hex         print every packet of the session as one line of hex digits\n"
-               "                and exit, without loading the library\n",
+               "                and exit, without loading the library\n"
+               "  --version     print the version and exit\n",
                program);
-  return 2;
+  return out == stdout ? 0 : 2;
 }
 
 // False on an unknown option or a missing or malformed value.
@@ -93,6 +95,11 @@ int printHex() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") return usage(argv[0], stdout);
+    if (arg == "--version") return std::printf("qarnolog-demo %s\n", QARNOLOG_VERSION) < 0;
+  }
   Options options;
   if (!parse(argc, argv, options)) return usage(argv[0]);
   if (options.hex) return printHex();
