@@ -32,7 +32,8 @@ constexpr std::string_view kUsage =
     "  HEX          one whole packet as hex digits (spaces allowed); without any, standard\n"
     "               input is read, one packet per non-empty line\n"
     "  --ext-type N the window's extension type, decimal or 0x-hex (default 0)\n"
-    "  --json       one JSON object per packet and line: {\"nodes\":[...]}\n";
+    "  --json       one JSON object per packet and line: {\"nodes\":[...]}\n"
+    "  --version    print the version and exit\n";
 
 struct Options {
   std::uint16_t extType = 0;
@@ -152,6 +153,12 @@ class Dissector {
 };
 
 int Run(int argc, char** argv) {
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      std::cout << "qarnolog-dissect " QARNOLOG_VERSION "\n";
+      return 0;
+    }
+  }
   Options options;
   bool help = false;
   if (!ParseOptions(argc, argv, options, help)) {
