@@ -55,6 +55,17 @@ bench: deps
 demo: build
 	bash scripts/run-demo.sh $(BUILD)
 
+# The Debian package: $(PKG_BUILD)/qarnolog_<version>_<arch>.deb, made by CPack from a build
+# for /usr without the tests, then checked by lintian (errors fail, warnings are shown).
+PKG_BUILD ?= build-pkg
+.PHONY: package
+package: deps
+	$(CMAKE) -S . -B $(PKG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DQARNOLOG_TESTS=OFF
+	$(CMAKE) --build $(PKG_BUILD) -j $(JOBS)
+	cd $(PKG_BUILD) && cpack
+	lintian --fail-on error $(PKG_BUILD)/qarnolog_*.deb
+
 format:
 	git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format -i
 
