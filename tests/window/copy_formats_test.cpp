@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "capture/log_save.h"
 #include "dissector/dissect.h"
