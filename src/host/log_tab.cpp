@@ -30,6 +30,9 @@ TLogTab::TLogTab(LogConnection& connection, QTableView* list, QWidget* parent)
   m_list->setSortingEnabled(false);
   m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // A scroll position is a row index, whatever the style prefers: the window keeps rows in place
+  // by it when the filter changes.
+  m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
 
   // Uniform row heights keep the vertical layout O(1) whatever the number of rows.
   QHeaderView* rows = m_list->verticalHeader();

@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSplitterHandle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "dissector/dissect.h"
 #include "log/local_time.h"
@@ -399,20 +401,44 @@ void TfrmLog::apply() {
   if (tab == nullptr || tab->store().empty()) return;
   PacketListModel& model = *tab->model();
   QTableView* list = tab->List();
+  const std::optional<std::uint32_t> focused = model.focusedRecord();
+
+  // Where the view stands before the rows change: the record at its top, and how many rows
+  // below it the focused packet is drawn when it is on screen.
+  const int topRow = list->rowAt(0);
+  const std::optional<std::uint32_t> topRecord =
+      topRow >= 0 ? std::optional(model.recordAt(topRow)) : std::nullopt;
+  int focusedOffset = -1;
+  if (focused && topRow >= 0) {
+    const int row = model.rowOf(*focused);
+    const int bottomRow = list->rowAt(list->viewport()->height() - 1);
+    if (row >= topRow && (bottomRow < 0 || row <= bottomRow)) focusedOffset = row - topRow;
+  }
+
   m_restoringFocus = true;
   model.setVisibleRows(VisibleRecords(tab->store(), m_filter, m_find));
   // Rows are hidden and shown in place: the focused packet stays focused, and is selected
   // again when it is among the shown rows.
-  const std::optional<std::uint32_t> focused = model.focusedRecord();
-  if (focused) {
-    const int row = model.rowOf(*focused);
-    if (row >= 0) {
-      const QModelIndex index = model.index(row, 0);
-      list->selectionModel()->setCurrentIndex(
-          index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-      list->scrollTo(index);
-    }
+  const int focusedRow = focused ? model.rowOf(*focused) : -1;
+  if (focusedRow >= 0) {
+    list->selectionModel()->setCurrentIndex(
+        model.index(focusedRow, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
+  // The list does not jump: the focused row keeps its place on screen while it stays shown,
+  // otherwise the first shown record at or after the old top record becomes the top row.
+  int newTop = 0;
+  if (focusedRow >= 0 && focusedOffset >= 0) {
+    newTop = std::max(0, focusedRow - focusedOffset);
+  } else if (topRecord) {
+    const std::vector<std::uint32_t>& rows = model.visibleRows();
+    newTop = int(std::lower_bound(rows.begin(), rows.end(), *topRecord) - rows.begin());
+    if (newTop >= model.rowCount()) newTop = std::max(0, model.rowCount() - 1);
+  } else if (focusedRow >= 0) {
+    newTop = focusedRow;
+  }
+  list->doItemsLayout();
+  list->verticalScrollBar()->setValue(newTop);
   m_restoringFocus = false;
   if (focused) findHighlight(*tab, *focused);
 }

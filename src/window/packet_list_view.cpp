@@ -30,9 +30,17 @@ void PacketListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   const std::uint32_t record = model->recordAt(index.row());
   const std::uint8_t direction = model->store().direction(record);
 
-  // The selection background is the view's (a blended highlight, see SetUpPacketList); the
-  // text keeps the row's colour over it.
+  // A selected row is drawn here, not left to the style (some styles paint no selection for a
+  // delegate that draws its own cells): the highlight blended over the row's background, the
+  // text keeping the row's colour over it.
   painter->save();
+  if ((option.state & QStyle::State_Selected) != 0) {
+    const QPalette::ColorGroup group =
+        (option.state & QStyle::State_Active) != 0 ? QPalette::Active : QPalette::Inactive;
+    painter->fillRect(option.rect,
+                      BlendedSelection(option.palette.color(group, QPalette::Base),
+                                       option.palette.color(group, QPalette::Highlight)));
+  }
   QRect textRect = option.rect.adjusted(kPadding, 0, -kPadding, 0);
   if (index.column() == 0) {
     const QRect imageRect(textRect.left(), option.rect.top() + (option.rect.height() - 16) / 2,
@@ -72,13 +80,6 @@ QColor BlendedSelection(const QColor& base, const QColor& highlight) {
 
 void SetUpPacketList(QTableView* list, const ImageList& images) {
   list->setItemDelegate(new PacketListDelegate(images, list));
-  QPalette palette = list->palette();
-  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-    palette.setColor(group, QPalette::Highlight,
-                     BlendedSelection(palette.color(group, QPalette::Base),
-                                      palette.color(group, QPalette::Highlight)));
-  }
-  list->setPalette(palette);
   list->setIconSize(QSize(kImageSize, kImageSize));
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
