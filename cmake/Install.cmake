@@ -21,6 +21,12 @@ set(QARNOLOG_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/qarnolog)
 set(QARNOLOG_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/QarnoLog)
 
 if(TARGET QarnoLog)
+  # Installed in its system folder, the library keeps the window layouts in the user's
+  # configuration folder instead of beside itself (see src/host/library_path.h).
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/host/library_path.cpp
+                              DIRECTORY ${PROJECT_SOURCE_DIR}/src/host
+                              PROPERTIES COMPILE_DEFINITIONS
+                                         QARNOLOG_INSTALLED_LIBDIR="${CMAKE_INSTALL_FULL_LIBDIR}")
   # libQarnoLog.so.0.1, SONAME libQarnoLog.so.0. The major number changes when a record or a
   # function of the header changes incompatibly.
   set_target_properties(QarnoLog PROPERTIES VERSION ${PROJECT_VERSION}
