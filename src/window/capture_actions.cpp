@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTabBar>
 #include <cstdio>
@@ -77,7 +78,12 @@ void TfrmLog::showSaveMenu(const QPoint& globalPos, const TLogTab* tab) {
     QAction* action = menu.addAction(ScopeTitle(scope));
     action->setEnabled(scope != SaveScope::Connection || tab != nullptr);
     if (scope == SaveScope::AllConnections) action->setShortcut(QKeySequence::Save);
-    connect(action, &QAction::triggered, this, [this, scope, tab] { saveCaptureAs(scope, tab); });
+    // The menu runs the event loop, and the host's calls with it: the tab may go meanwhile.
+    const QPointer<const TLogTab> guarded(tab);
+    connect(action, &QAction::triggered, this, [this, scope, tab, guarded] {
+      if (scope == SaveScope::Connection && tab != nullptr && guarded.isNull()) return;
+      saveCaptureAs(scope, guarded.data());
+    });
   }
   menu.exec(globalPos);
 }
@@ -118,11 +124,17 @@ QString TfrmLog::saveCapture(SaveScope scope, const QString& path, const TLogTab
 }
 
 void TfrmLog::saveCaptureAs(SaveScope scope, const TLogTab* tab) {
+  // The dialog runs the event loop, and the host's calls with it: a connection without packets
+  // that disconnects meanwhile takes its tab away.
+  const QPointer<const TLogTab> chosen(tab);
   const QString path = QFileDialog::getSaveFileName(
       this, ScopeTitle(scope).chopped(1), QString(),
       QStringLiteral("pcapng capture files (*.pcapng);;All files (*)"));
   if (path.isEmpty()) return;
-  const QString error = saveCapture(scope, path, tab);
+  const QString error =
+      scope == SaveScope::Connection && tab != nullptr && chosen.isNull()
+          ? QStringLiteral("The connection's tab was closed before it could be saved.")
+          : saveCapture(scope, path, chosen.data());
   if (!error.isEmpty()) {
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("The log could not be saved as %1.\n\n%2")

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -201,6 +202,14 @@ class CaptureWindowTest : public QObject {
       dialog->selectFile(path);
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it; QDialog offers it
     });
+  }
+
+  // The save commands among a menu's items (the menus hold other commands too).
+  static QStringList saveItems(const QStringList& items) {
+    QStringList saves;
+    for (const QString& item : items)
+      if (item.startsWith(QStringLiteral("Save "))) saves << item;
+    return saves;
   }
 
   static QAction* findAction(QMenu& menu, const QString& text) {
@@ -416,10 +425,11 @@ class CaptureWindowTest : public QObject {
     QTableView* list = w().tab(0)->List();
     shownCells(w(), 0);
     const QPoint onRow = list->visualRect(list->model()->index(1, 1)).center();
-    QCOMPARE(contextMenu(list->viewport(), onRow), items);
-    QCOMPARE(contextMenu(list->viewport(), QPoint(5, list->viewport()->height() - 5)), items);
+    QCOMPARE(saveItems(contextMenu(list->viewport(), onRow)), items);
+    QCOMPARE(saveItems(contextMenu(list->viewport(), QPoint(5, list->viewport()->height() - 5))),
+             items);
     QTabBar* bar = w().PC()->tabBar();
-    QCOMPARE(contextMenu(bar, bar->tabRect(2).center()), items);
+    QCOMPARE(saveItems(contextMenu(bar, bar->tabRect(2).center())), items);
 
     // "Save connection as…" on the tab strip saves the tab under the mouse, not the active one.
     const QString path = dir().filePath("tab2.pcapng");
@@ -443,6 +453,36 @@ class CaptureWindowTest : public QObject {
     QCOMPARE(*title, QStringLiteral("Save displayed packets as"));
     TfrmLog& s = view(viewer, shown);
     QCOMPARE(s.tab(0)->store().size(), std::uint32_t(shownCells(w(), 0).size()));
+  }
+
+  void aTabRemovedWhileItsSaveDialogIsOpen() {
+    // The dialog runs the event loop, and the host's calls with it: a connection without packets
+    // that disconnects meanwhile loses its tab. Nothing is saved, and the user is told why.
+    w().Connected({4, u"empty", {}, {}});
+    QCOMPARE(w().tabCount(), 4);
+    QTabBar* bar = w().PC()->tabBar();
+    const QString path = dir().filePath("gone.pcapng");
+    auto message = std::make_shared<QString>();
+    contextMenu(bar, bar->tabRect(3).center(), [this, path, message](QMenu& menu) {
+      QTimer::singleShot(0, this, [this, path, message] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        w().Disconnected(4);
+        // The message box that follows is read and closed.
+        QTimer::singleShot(0, this, [message] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (box == nullptr) return;
+          *message = box->text();
+          box->close();
+        });
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it; QDialog offers it
+      });
+      findAction(menu, QStringLiteral("Save connection as\u2026"))->trigger();
+    });
+    QCOMPARE(w().tabCount(), 3);
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY2(!message->isEmpty(), "no message box");
   }
 
   void autosaveHoldsEveryPacket() {
