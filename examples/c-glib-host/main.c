@@ -60,9 +60,11 @@ int main(int argc, char** argv) {
   conn.ConnId = 1;
   conn.TabCaption = QarnoLogAllocWideUtf8("alice", (size_t)-1);
   conn.Col1Title = QarnoLogAllocWideUtf8("Peer", (size_t)-1);
+  conn.Col3Title = QarnoLogAllocWideUtf8("Packet", (size_t)-1); /* empty text: the BEX name */
   conn.Col4Title = QarnoLogAllocWideUtf8("Note", (size_t)-1);
-  conn.Col1Width = 140;
-  conn.Col4Width = 160;
+  conn.Col1Width = 110;
+  conn.Col3Width = 210;
+  conn.Col4Width = 120;
   ProtoConnected(&conn);
 
   for (i = 0; i < sizeof kPackets / sizeof kPackets[0]; ++i) {
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
   closed = DeleteProtoLogger(&logger); /* saves the layout, closes the window: 1 */
   QarnoLogFreeWide(conn.TabCaption);
   QarnoLogFreeWide(conn.Col1Title);
+  QarnoLogFreeWide(conn.Col3Title);
   QarnoLogFreeWide(conn.Col4Title);
   return logged == 4 && closed == 1 ? 0 : 1;
 }

@@ -54,15 +54,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const Wide caption = wide("alice"), peer = wide("Peer"), note = wide("Note");
+  const Wide caption = wide("alice"), peer = wide("Peer"), bex = wide("Packet"),
+             note = wide("Note");
   TProtoConnRec conn{};
   conn.Logger = logger.Logger;
   conn.ConnId = 1;
   conn.TabCaption = caption.get();
   conn.Col1Title = peer.get();
+  conn.Col3Title = bex.get();  // an empty Col3Text shows the BEX name
   conn.Col4Title = note.get();
-  conn.Col1Width = 140;
-  conn.Col4Width = 160;
+  conn.Col1Width = 110;
+  conn.Col3Width = 210;
+  conn.Col4Width = 120;
   ProtoConnected(&conn);
 
   int logged = 0;
