@@ -131,6 +131,8 @@ void ExpectSameLog(const PacketLog& want, const PacketLog& got) {
     EXPECT_EQ(g.titles(), w.titles());
     EXPECT_EQ(g.widths(), w.widths());
     EXPECT_EQ(g.Closed(), w.Closed());
+    EXPECT_EQ(g.extType(), w.extType());
+    EXPECT_EQ(got.extTypeFor(g), want.extTypeFor(w));
     ASSERT_EQ(g.store().size(), w.store().size());
     for (std::uint32_t r = 0; r < w.store().size(); ++r) {
       SCOPED_TRACE("record " + std::to_string(r));
@@ -295,7 +297,11 @@ TEST(LogRoundTrip, ExtTypeFollowsTheRegistrationThatArrivedLast) {
   Send(log, two, {2, 1, Registration(0x0006), kTime, {}});
   Send(log, one, {1, 1, Registration(0x0005), kTime + 1, {}});
   Send(log, two, {2, 0, BexPacket(0x0001, 0x0002, {}), kTime + 2, {}});
+  // A third connection without a registration of its own decodes with the window's type.
+  const ConnectionInfo three = Info(3, u"three");
+  Send(log, three, {3, 0, BexPacket(0x0001, 0x0002, {}), kTime + 3, {}});
   ASSERT_EQ(log.ExtType(), 0x0005);
+  ASSERT_EQ(log.extTypeFor(log.connection(2)), 0x0005);
 
   const Loaded loaded = Load(SaveAll(log));
   EXPECT_EQ(loaded.status, CaptureLoader::Status::Done);
