@@ -67,13 +67,11 @@ void TfrmLog::buildSaveActions() {
   bar->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint& at) {
     const int index = bar->tabAt(at);
-    showSaveMenu(bar->mapToGlobal(at), index >= 0 ? tab(index) : activeTab());
+    showTabMenu(bar->mapToGlobal(at), index >= 0 ? tab(index) : activeTab());
   });
 }
 
-void TfrmLog::showSaveMenu(const QPoint& globalPos, const TLogTab* tab) {
-  QMenu menu(this);
-  menu.setObjectName(QStringLiteral("SaveMenu"));
+void TfrmLog::addSaveActions(QMenu& menu, const TLogTab* tab) {
   for (const SaveScope scope : kScopes) {
     QAction* action = menu.addAction(ScopeTitle(scope));
     action->setEnabled(scope != SaveScope::Connection || tab != nullptr);
@@ -85,7 +83,6 @@ void TfrmLog::showSaveMenu(const QPoint& globalPos, const TLogTab* tab) {
       saveCaptureAs(scope, guarded.data());
     });
   }
-  menu.exec(globalPos);
 }
 
 QString TfrmLog::saveCapture(SaveScope scope, const QString& path, const TLogTab* tab) const {

@@ -80,6 +80,7 @@ TfrmLog::TfrmLog(QString layoutFilePath)
   buildControls();
   connectControls();
   buildSaveActions();
+  buildNavigationActions();
   resize(m_layout.width, m_layout.height);
 }
 
@@ -269,7 +270,7 @@ void TfrmLog::connectionAdded(LogConnection& connection) {
   m_tabs.emplace(&connection, tab);
   tab->List()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tab->List(), &QWidget::customContextMenuRequested, this, [this, tab](const QPoint& at) {
-    showSaveMenu(tab->List()->viewport()->mapToGlobal(at), tab);
+    showListMenu(tab->List()->viewport()->mapToGlobal(at), tab);
   });
   if (m_autosave) m_autosave->addConnection(connection);
   const bool wasChanging = m_changingTab;
@@ -375,6 +376,7 @@ void TfrmLog::showPacket(TLogTab* tab) {
   m_richEditDump->clear();
   m_vstPkt->clearTree();
   m_shownTab = nullptr;
+  m_findMatch.reset();
   if (tab == nullptr) return;
   const std::optional<std::uint32_t> record = tab->model()->focusedRecord();
   if (!record || *record >= tab->store().size()) return;
@@ -391,7 +393,9 @@ void TfrmLog::showPacket(TLogTab* tab) {
 void TfrmLog::findHighlight(const TLogTab& tab, std::uint32_t record) {
   // Offsets of one packet's match mean nothing in another packet's dump.
   if (m_shownTab != &tab || m_shownRecord != record) return;
+  m_findMatch.reset();
   if (const auto match = m_find.firstMatch(tab.store().bytes(record))) {
+    m_findMatch = match->first;
     m_richEditDump->highlight(*match);
   }
 }

@@ -5,10 +5,12 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "capture/autosave.h"
@@ -68,6 +70,11 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   QString saveCapture(SaveScope scope, const QString& path, const TLogTab* tab = nullptr) const;
   // Asks for a file name, saves, and says why in a message box when saving failed.
   void saveCaptureAs(SaveScope scope, const TLogTab* tab = nullptr);
+  // Writes the rows of `tab` that the filter and the find show in the command-line dissector's
+  // text or JSON Lines format, beside `path` and then renamed. Empty on success, else the reason.
+  enum class ExportFormat { Text, Json };
+  QString exportDisplayed(const TLogTab& tab, ExportFormat format, const QString& path) const;
+  void exportDisplayedAs(const TLogTab& tab, ExportFormat format);
   // Starts writing every connection and packet to a capture file in `directory` as they arrive
   // (named after the window, its creation time and the process, with "-2", "-3"... when a
   // window of the same name took that name in the same second). False, with one line on
@@ -76,6 +83,18 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   // The autosave file's path; empty while autosave is off (never started, or stopped by an
   // error).
   [[nodiscard]] QString autosavePath() const;
+
+  // Focuses the row of packet `number` in the active tab. Empty on success, else what the user
+  // is told: no such packet, or hidden by the filter or the find.
+  QString goToPacket(std::uint64_t number);
+  // Ctrl+G: asks for a number, goes there or says why not.
+  void goToPacketAsked();
+  // F3 and Shift+F3: the next (previous) match of the find in the shown packet, else the next
+  // (previous) shown packet of the active tab with a match, focused with its first (last)
+  // match highlighted. False when there is none.
+  bool findNext(bool backwards);
+  // The find match highlighted in the dump, as an offset into the shown packet.
+  [[nodiscard]] std::optional<std::size_t> findMatchOffset() const { return m_findMatch; }
 
   [[nodiscard]] const QString& name() const { return m_name; }
   [[nodiscard]] const QString& layoutFilePath() const { return m_layoutFilePath; }
@@ -130,8 +149,14 @@ class TfrmLog : public QWidget, private PacketLogObserver {
 
   void buildControls();
   void buildSaveActions();
-  // Shows the save menu at a global position, for `tab` (null: the active tab).
-  void showSaveMenu(const QPoint& globalPos, const TLogTab* tab);
+  void buildNavigationActions();
+  // Makes a record of a tab the focused, selected and visible row (the tab must be active).
+  void focusRecord(TLogTab& tab, std::uint32_t record);
+  // The context menus of a packet list (copy the focused row, save) and of the tab strip (save,
+  // export), at a global position, for `tab` (null: the active tab).
+  void showListMenu(const QPoint& globalPos, TLogTab* tab);
+  void showTabMenu(const QPoint& globalPos, TLogTab* tab);
+  void addSaveActions(QMenu& menu, const TLogTab* tab);
   // Writes what autosave gathered during this event-loop turn.
   void flushAutosave();
   void connectControls();
@@ -167,7 +192,9 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   FindTest m_find;      // built from EditFind and CheckBoxHex at each change
   const TLogTab* m_shownTab = nullptr;
   std::uint32_t m_shownRecord = 0;
-  bool m_restoringFocus = false;  // the window re-selects a row after a reset of the rows
+  bool m_restoringFocus = false;
+  std::optional<std::size_t> m_findMatch;  // offset of the find match the dump highlights  // the
+                                           // window re-selects a row after a reset of the rows
 
   QSplitter* m_splitterHor = nullptr;
   QSplitter* m_splitterVer = nullptr;

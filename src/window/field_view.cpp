@@ -2,10 +2,12 @@
 #include "window/field_view.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
@@ -13,6 +15,8 @@
 #include <QToolTip>
 
 #include "treegrid/field_node_rules.h"
+
+#include "window/copy_formats.h"
 
 namespace qarnolog {
 
@@ -202,11 +206,7 @@ void FieldView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     const NodeId node = m_model->nodeOf(currentIndex());
     if (node == kNoNode) return;
-    const std::string text = NodeCopyText(m_model->tree().data(node));
-    if (text.empty()) return;
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-      clipboard->setText(QString::fromStdString(text));
-    }
+    copyText(QString::fromStdString(NodeCopyText(m_model->tree().data(node))));
     return;
   }
   // Other Ctrl+C combinations copy nothing (the item view would copy the display text).
@@ -215,6 +215,35 @@ void FieldView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTreeView::keyPressEvent(event);
+}
+
+void FieldView::copyText(const QString& text) {
+  if (text.isEmpty()) return;
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+}
+
+void FieldView::contextMenuEvent(QContextMenuEvent* event) {
+  const QModelIndex at = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+  if (at.isValid() && at != currentIndex()) setCurrentIndex(at);
+  const NodeId node = m_model->nodeOf(currentIndex());
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("FieldMenu"));
+  QAction* copy = menu.addAction(QStringLiteral("Copy"), this, [this, node] {
+    copyText(QString::fromStdString(NodeCopyText(m_model->tree().data(node))));
+  });
+  copy->setShortcut(QKeySequence::Copy);
+  QAction* value = menu.addAction(QStringLiteral("Copy value"), this, [this, node] {
+    copyText(NodeValueText(m_model->tree().data(node)));
+  });
+  QAction* subtree = menu.addAction(QStringLiteral("Copy subtree as text"), this,
+                                    [this, node] { copyText(SubtreeText(m_model->tree(), node)); });
+  for (QAction* action : {copy, value, subtree}) action->setEnabled(node != kNoNode);
+  menu.addSeparator();
+  const bool any = m_model->rowCount() > 0;
+  menu.addAction(QStringLiteral("Expand all"), this, &QTreeView::expandAll)->setEnabled(any);
+  menu.addAction(QStringLiteral("Collapse all"), this, &QTreeView::collapseAll)->setEnabled(any);
+  menu.exec(event->globalPos());
+  event->accept();
 }
 
 void FieldView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -42,8 +42,14 @@ class FieldView : public QTreeView {
   // highlighted in the dump until the user moves.
   void focusInEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // "Copy", "Copy value", "Copy subtree as text" for the node under the mouse (which becomes
+  // the current one), "Expand all" and "Collapse all".
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // Puts text on the clipboard; nothing for an empty text.
+  static void copyText(const QString& text);
+
   FieldTreeModel* m_model;              // owned as a child object
   std::unique_ptr<QStyle> m_lineStyle;  // a style that draws tree lines, when one exists
   std::vector<QIcon> m_images;

@@ -237,4 +237,25 @@ std::optional<ByteRange> FindTest::firstMatch(ByteView bytes) const {
   return ByteRange{*at, *at + m_searcher.pattern().size() - 1};
 }
 
+std::optional<ByteRange> FindTest::matchAfter(ByteView bytes, std::size_t offset) const {
+  if (!m_active || offset + 1 >= bytes.size()) return std::nullopt;
+  const auto at = m_searcher.find(bytes.subspan(offset + 1));
+  if (!at) return std::nullopt;
+  const std::size_t start = offset + 1 + *at;
+  return ByteRange{start, start + m_searcher.pattern().size() - 1};
+}
+
+std::optional<ByteRange> FindTest::matchBefore(ByteView bytes, std::size_t offset) const {
+  if (!m_active) return std::nullopt;
+  std::optional<ByteRange> last;
+  for (auto match = firstMatch(bytes); match && match->first < offset;
+       match = matchAfter(bytes, match->first))
+    last = match;
+  return last;
+}
+
+std::optional<ByteRange> FindTest::lastMatch(ByteView bytes) const {
+  return matchBefore(bytes, bytes.size());
+}
+
 }  // namespace qarnolog

@@ -116,6 +116,12 @@ class FindTest {
   }
   // The bytes of the first match to highlight, or none when inactive or not found.
   [[nodiscard]] std::optional<ByteRange> firstMatch(ByteView bytes) const;
+  // The match that starts after (or, backwards, before) `offset`, overlapping ones included;
+  // none when inactive or there is none.
+  [[nodiscard]] std::optional<ByteRange> matchAfter(ByteView bytes, std::size_t offset) const;
+  [[nodiscard]] std::optional<ByteRange> matchBefore(ByteView bytes, std::size_t offset) const;
+  // The last match, or none.
+  [[nodiscard]] std::optional<ByteRange> lastMatch(ByteView bytes) const;
 
  private:
   bool m_active = false;

@@ -127,4 +127,42 @@ QString HexDumpText::textBetween(std::size_t start, std::size_t end) const {
   return out;
 }
 
+std::size_t MoveCaret(const HexDumpText& dump, std::size_t caret, CaretMove move,
+                      std::size_t pageRows) {
+  const std::size_t rows = dump.rowCount();
+  if (rows == 0) return 0;
+  std::size_t row = std::min(caret / kDumpRowPositions, rows - 1);
+  std::size_t column = std::min(caret % kDumpRowPositions, dump.rowLength(row));
+  const auto at = [](std::size_t r, std::size_t c) { return r * kDumpRowPositions + c; };
+  const auto otherRow = [&](std::size_t to) {
+    return at(to, std::min(column, dump.rowLength(to)));
+  };
+  const std::size_t page = std::max<std::size_t>(1, pageRows);
+  switch (move) {
+    case CaretMove::Left:
+      if (column > 0) return at(row, column - 1);
+      return row > 0 ? at(row - 1, dump.rowLength(row - 1)) : at(row, 0);
+    case CaretMove::Right:
+      if (column < dump.rowLength(row)) return at(row, column + 1);
+      return row + 1 < rows ? at(row + 1, 0) : at(row, column);
+    case CaretMove::Up:
+      return row > 0 ? otherRow(row - 1) : at(row, 0);
+    case CaretMove::Down:
+      return row + 1 < rows ? otherRow(row + 1) : at(row, dump.rowLength(row));
+    case CaretMove::LineStart:
+      return at(row, 0);
+    case CaretMove::LineEnd:
+      return at(row, dump.rowLength(row));
+    case CaretMove::PageUp:
+      return otherRow(row > page ? row - page : 0);
+    case CaretMove::PageDown:
+      return otherRow(std::min(row + page, rows - 1));
+    case CaretMove::Start:
+      return 0;
+    case CaretMove::End:
+      return at(rows - 1, dump.rowLength(rows - 1));
+  }
+  return caret;
+}
+
 }  // namespace qarnolog

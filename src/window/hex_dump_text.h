@@ -101,4 +101,14 @@ class HexDumpText {
   ByteString m_bytes;
 };
 
+// Moves of the dump's caret by the keyboard. The caret is a box position (row * 68 + column,
+// column 0 to the row's length); a move never leaves the text.
+enum class CaretMove { Left, Right, Up, Down, LineStart, LineEnd, PageUp, PageDown, Start, End };
+
+// Where the caret goes from `caret` by `move`; a page is `pageRows` dump rows. Left from a
+// row's start goes to the end of the row before, Right from its end to the start of the next;
+// Up and Down keep the column where the other row is long enough. An empty dump keeps 0.
+[[nodiscard]] std::size_t MoveCaret(const HexDumpText& dump, std::size_t caret, CaretMove move,
+                                    std::size_t pageRows);
+
 }  // namespace qarnolog

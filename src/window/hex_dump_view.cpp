@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <optional>
 
 #include "window/font_choice.h"
 
@@ -229,6 +230,22 @@ void HexDumpView::paintEvent(QPaintEvent*) {
       c = end;
     }
   }
+  // The caret: a thin bar before its character, while the box has the keyboard focus.
+  if (hasFocus() && rows > 0) {
+    const std::size_t row = m_caret / kDumpRowPositions;
+    const std::size_t column = m_caret % kDumpRowPositions;
+    std::size_t line = row * perRow + column / perLine;
+    std::size_t inLine = column % perLine;
+    if (column > 0 && inLine == 0 && column == m_dump.rowLength(row)) {
+      --line;  // the end of a wrapped row: after the last character of its last line
+      inLine = perLine;
+    }
+    if (line >= top && line <= top + visibleLines()) {
+      const qreal x = static_cast<qreal>(inLine) * cw;
+      const int y = static_cast<int>(line - top) * lh;
+      painter.fillRect(QRectF(x, y, 1, lh), palette().color(QPalette::Text));
+    }
+  }
 }
 
 void HexDumpView::resizeEvent(QResizeEvent* event) {
@@ -288,8 +305,60 @@ void HexDumpView::mouseDoubleClickEvent(QMouseEvent* event) {
   viewport()->update();
 }
 
+bool HexDumpView::moveCaretByKey(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool control = (modifiers & Qt::ControlModifier) != 0;
+  std::optional<CaretMove> move;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      move = CaretMove::Left;
+      break;
+    case Qt::Key_Right:
+      move = CaretMove::Right;
+      break;
+    case Qt::Key_Up:
+      move = CaretMove::Up;
+      break;
+    case Qt::Key_Down:
+      move = CaretMove::Down;
+      break;
+    case Qt::Key_Home:
+      move = control ? CaretMove::Start : CaretMove::LineStart;
+      break;
+    case Qt::Key_End:
+      move = control ? CaretMove::End : CaretMove::LineEnd;
+      break;
+    case Qt::Key_PageUp:
+      move = CaretMove::PageUp;
+      break;
+    case Qt::Key_PageDown:
+      move = CaretMove::PageDown;
+      break;
+    default:
+      return false;
+  }
+  const std::size_t pageRows = std::max<std::size_t>(1, visibleLines() / linesPerRow());
+  m_caret = MoveCaret(m_dump, m_caret, *move, pageRows);
+  // Without Shift the selection collapses to the caret; with it, it stretches from the anchor.
+  if ((modifiers & Qt::ShiftModifier) == 0) m_anchor = m_caret;
+  // Keep the caret's line in sight.
+  const std::size_t perLine = charsPerLine();
+  const std::size_t line =
+      (m_caret / kDumpRowPositions) * linesPerRow() + (m_caret % kDumpRowPositions) / perLine;
+  const auto top = static_cast<std::size_t>(verticalScrollBar()->value());
+  const std::size_t visible = visibleLines();
+  if (line < top)
+    scrollToLine(line);
+  else if (line >= top + visible)
+    scrollToLine(line + 1 - visible);
+  viewport()->update();
+  return true;
+}
+
 void HexDumpView::keyPressEvent(QKeyEvent* event) {
-  if (event == QKeySequence::Copy) {
+  if (moveCaretByKey(event)) {
+    event->accept();
+  } else if (event == QKeySequence::Copy) {
     copy();
     event->accept();
   } else if (event == QKeySequence::SelectAll) {

@@ -1,6 +1,7 @@
 // RichEditDump: a read-only, custom-painted view of one packet's hex dump. It draws only the
 // rows in sight, so a packet of any size shows at once; it keeps the highlight runs, scrolls by
-// the dump's scroll rule, and lets the user select text with the mouse and copy it.
+// the dump's scroll rule, and lets the user select text with the mouse or the keyboard (a caret
+// moved by the arrows, Home/End and the page keys) and copy it.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -26,8 +27,9 @@ class HexDumpView : public QAbstractScrollArea {
   void setDump(HexDumpText dump);
   [[nodiscard]] const HexDumpText& dump() const { return m_dump; }
 
-  // Highlights a 0-based inclusive byte range and scrolls to it. A range with nothing inside
-  // the packet (first > last, or all of it past the end) changes nothing.
+  // Highlights a 0-based inclusive byte range and scrolls to it. The previous highlight goes
+  // first: a range with nothing inside the packet (first > last, or all of it past the end)
+  // leaves no highlight.
   void highlight(ByteRange range);
   [[nodiscard]] const std::vector<DumpRun>& highlightRuns() const { return m_runs; }
 
@@ -65,12 +67,15 @@ class HexDumpView : public QAbstractScrollArea {
   [[nodiscard]] std::size_t charsPerLine() const;
   [[nodiscard]] std::size_t positionAt(QPoint point) const;
   void updateScrollBar();
+  // Moves the caret for an arrow, Home/End or page key (Shift stretches the selection, Ctrl
+  // with Home/End goes to the dump's start or end); false for any other key.
+  bool moveCaretByKey(QKeyEvent* event);
   void scrollToLine(std::size_t line);
 
   HexDumpText m_dump;
   std::vector<DumpRun> m_runs;
-  std::size_t m_anchor = 0;  // selection: where the mouse went down
-  std::size_t m_caret = 0;   // and where it is now
+  std::size_t m_anchor = 0;  // selection: where it started (mouse down, or the caret before Shift)
+  std::size_t m_caret = 0;   // and the caret, where it is now
 };
 
 }  // namespace qarnolog

@@ -59,6 +59,35 @@ class DumpViewTest : public QObject {
     QVERIFY(view.highlightRuns().empty());
   }
 
+  void keyboardMovesTheCaretAndShiftSelects() {
+    HexDumpView view;
+    view.resize(600, 120);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setDump(HexDumpText(Bytes(16 * 40)));
+    view.setFocus();
+    // Row 0's text starts with the offset "0000  "; Shift+Right twice takes "00".
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(view.selectedText(), view.dump().rowText(0).left(2));
+    // A move without Shift collapses the selection.
+    QTest::keyClick(&view, Qt::Key_Right);
+    QCOMPARE(view.selectionStart(), view.selectionEnd());
+    // Shift+End takes the rest of the row, Shift+Down the same column a row further.
+    QTest::keyClick(&view, Qt::Key_Home);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(view.selectedText(), view.dump().rowText(0));
+    // Ctrl+End goes to the last row and scrolls it into sight; Ctrl+Home back to the top.
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view.selectionStart(), view.selectionEnd());
+    QVERIFY(view.topRow() + view.visibleLines() / view.linesPerRow() >= 39);
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(view.selectionStart(), 0u);
+    QCOMPARE(view.topRow(), 0u);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QVERIFY(view.selectionStart() >= kDumpRowPositions);
+  }
+
   void highlightScrollsByTheRule() {
     HexDumpView view;
     view.resize(500, 120);

@@ -130,5 +130,40 @@ TEST(HighlightScroll, CaretGoesAheadThenBack) {
   EXPECT_EQ(HighlightScrollTop(0, visible, 10, 2), 20u);
 }
 
+TEST(MoveCaret, StaysInTheTextAndCrossesRows) {
+  // Three rows: 16 bytes, 16 bytes, 3 bytes; the last row is the shortest.
+  ByteString bytes(35);
+  const HexDumpText dump(bytes);
+  const std::size_t full = dump.rowLength(0), last = dump.rowLength(2);
+  const auto at = [](std::size_t row, std::size_t column) {
+    return row * kDumpRowPositions + column;
+  };
+  struct Case {
+    std::size_t from;
+    CaretMove move;
+    std::size_t to;
+  };
+  const Case cases[] = {
+      {at(0, 5),              CaretMove::Left,      at(0,      4)   },
+      {at(0, 0),              CaretMove::Left,      at(0,      0)   }, // the dump's start stops it
+      {at(1, 0),              CaretMove::Left,      at(0,      full)}, // to the end of the row before
+      {at(0, full),           CaretMove::Right,     at(1,      0)   }, // to the start of the next row
+      {at(2, last),           CaretMove::Right,     at(2,      last)}, // the dump's end stops it
+      {at(1, 60),             CaretMove::Down,      at(2,      last)}, // a short row takes its end
+      {at(2, 3),              CaretMove::Up,        at(1,      3)   },
+      {at(0, 7),              CaretMove::Up,        at(0,      0)   },
+      {at(2, 2),              CaretMove::Down,      at(2,      last)},
+      {at(1, 9),              CaretMove::LineStart, at(1,      0)   },
+      {at(1, 9),              CaretMove::LineEnd,   at(1,      full)},
+      {at(2, 1),              CaretMove::PageUp,    at(0,      1)   }, // two rows a page
+      {at(0, 1),              CaretMove::PageDown,  at(2,      1)   },
+      {at(1, 1),              CaretMove::Start,     0        },
+      {at(0,  1),  CaretMove::End,                 at(2,     last)     },
+      {at(9, 60), CaretMove::Left,                 at(2, last - 1)}, // a caret past the text is clamped first
+  };
+  for (const Case& c : cases) EXPECT_EQ(MoveCaret(dump, c.from, c.move, 2), c.to) << c.from;
+  EXPECT_EQ(MoveCaret(HexDumpText(ByteString{}), 0, CaretMove::End, 2), 0u);
+}
+
 }  // namespace
 }  // namespace qarnolog

@@ -1,7 +1,9 @@
 // The log window's packet lists, filter, find, field tree and dump together, driven as a user
 // does: typing in the boxes, clicking rows, check boxes and tab headers, pressing keys.
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include "../host/test_records.h"
 #include "host/boundary_records.h"
 #include "log/local_time.h"
+#include "window/copy_formats.h"
 #include "window/f_proto_log.h"
 
 namespace qarnolog {
@@ -80,6 +83,36 @@ class WindowTest : public QObject {
   void save(QWidget* widget, const QString& name) {
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
     QVERIFY(widget->grab().save(path));
+  }
+
+  // Opens a context menu by a right click at `pos` of `widget`, hands the menu to `inspect`
+  // while it is shown, and closes it.
+  template <typename Inspect>
+  void withContextMenu(QWidget* widget, QPoint pos, Inspect inspect) {
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(menu != nullptr);
+      seen = true;
+      inspect(*menu);
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &event);
+    QVERIFY(seen);
+  }
+
+  static QStringList actionTexts(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+      texts << (action->isSeparator() ? "-" : action->text());
+    return texts;
+  }
+
+  static QAction* actionNamed(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions())
+      if (action->text() == text) return action;
+    return nullptr;
   }
 
  private slots:
@@ -231,6 +264,112 @@ class WindowTest : public QObject {
       QCOMPARE(w().windowHandle()->title(),
                QString::fromUtf16(name) + QStringLiteral(" - RUV Analyzer"));
     }
+  }
+
+  void goToPacketByNumber() {
+    shownNumbers(0);
+    QVERIFY(w().findChild<QAction*>(QStringLiteral("ActionGoToPacket"))->shortcut() ==
+            QKeySequence(Qt::CTRL | Qt::Key_G));
+    QCOMPARE(w().goToPacket(3), QString());
+    QCOMPARE(w().tab(0)->model()->focusedRecord(), std::optional<std::uint32_t>(2));
+    QCOMPARE(w().shownRecord(), 2u);
+    struct Case {
+      std::uint64_t number;
+      const char* filter;
+      const char* message;
+    };
+    const Case cases[] = {
+        {4,  "",      "There is no packet 4 in this tab."            }, // does not parse
+        {0,  "",      "There is no packet 0 in this tab."            },
+        {99, "",      "There is no packet 99 in this tab."           },
+        {3,  "login", "Packet 3 is hidden by the filter or the find."},
+        {1,  "login", ""                                             },
+    };
+    for (const Case& c : cases) {
+      setText(w().EditFilter(), QString::fromLatin1(c.filter));
+      QCOMPARE(w().goToPacket(c.number), QString::fromLatin1(c.message));
+    }
+    QCOMPARE(w().tab(0)->model()->focusedRecord(), std::optional<std::uint32_t>(0));
+  }
+
+  void f3WalksTheFindsMatches() {
+    // Tab C: "xy" twice in the first packet, not at all in the second, once in the third.
+    send(3, withData({'a', 'x', 'y', 'b', 'x', 'y'}));
+    send(3, withData({'n', 'o'}));
+    send(3, withData({'x', 'y'}));
+    clickTab(2);
+    QTest::keyClicks(w().EditFind(), "xy");
+    QCOMPARE(shownNumbers(2), QStringList({"1", "3"}));
+    const std::size_t first = 26, second = 29, third = 25;  // the data starts at offset 25
+    const auto at = [&](std::uint32_t record, std::size_t offset) {
+      return w().shownRecord() == record && w().findMatchOffset() == offset;
+    };
+    QVERIFY(w().findNext(false) && at(0, first));
+    QVERIFY(w().findNext(false) && at(0, second));  // the next match in the same packet
+    QVERIFY(w().findNext(false) && at(2, third));   // the next packet that matches
+    QVERIFY(!w().findNext(false));
+    QVERIFY(w().findNext(true) && at(0, second));  // backwards: the previous packet's last
+    QVERIFY(w().findNext(true) && at(0, first));
+    QVERIFY(!w().findNext(true));
+    const std::vector<DumpRun> runs{
+        {1, 10, 2}
+    };  // the first match, bytes 26 and 27
+    QCOMPARE(w().RichEditDump()->highlightRuns(), runs);
+    // The keys reach the same commands.
+    QTest::keyClick(w().tab(2)->List(), Qt::Key_F3);
+    QVERIFY(at(0, second));
+    QTest::keyClick(w().tab(2)->List(), Qt::Key_F3, Qt::ShiftModifier);
+    QVERIFY(at(0, first));
+  }
+
+  void contextMenusCopyAndExport() {
+    shownNumbers(0);
+    clickRow(0, 0);
+    QTableView* list = w().tab(0)->List();
+    const ByteView bytes = w().tab(0)->store().bytes(0);
+    withContextMenu(
+        list->viewport(), list->visualRect(list->model()->index(0, 1)).center(), [&](QMenu& menu) {
+          QCOMPARE(actionTexts(menu),
+                   QStringList({"Copy row", "Copy bytes as hex", "Copy bytes as hex dump",
+                                "Copy bytes as C array", "Copy bytes as Base64", "-",
+                                "Save connection as\u2026", "Save all connections as\u2026",
+                                "Save displayed packets as\u2026"}));
+          actionNamed(menu, "Copy bytes as hex")->trigger();
+        });
+    QCOMPARE(QGuiApplication::clipboard()->text(), BytesAsHex(bytes));
+
+    const QModelIndex length = findNode("Data Length");
+    QVERIFY(length.isValid());
+    QTreeView* tree = w().VstPkt();
+    withContextMenu(tree->viewport(), tree->visualRect(length).center(), [&](QMenu& menu) {
+      QCOMPARE(actionTexts(menu), QStringList({"Copy", "Copy value", "Copy subtree as text", "-",
+                                               "Expand all", "Collapse all"}));
+      actionNamed(menu, "Copy value")->trigger();
+    });
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("11"));  // one 3-byte wTLD
+    QCOMPARE(tree->currentIndex(), length);  // the clicked node became the current one
+
+    QTabBar* bar = w().PC()->tabBar();
+    withContextMenu(bar, bar->tabRect(1).center(), [&](QMenu& menu) {
+      QCOMPARE(actionTexts(menu),
+               QStringList({"Save connection as\u2026", "Save all connections as\u2026",
+                            "Save displayed packets as\u2026", "-",
+                            "Export displayed packets as text\u2026",
+                            "Export displayed packets as JSON\u2026"}));
+    });
+    // The export writes the displayed rows of the tab in the dissector's formats.
+    setText(w().EditFilter(), "login");
+    const QString path = m_dir.filePath("export.jsonl");
+    QCOMPARE(w().exportDisplayed(*w().tab(0), TfrmLog::ExportFormat::Json, path), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);  // packets 1 and 2, and the end of the last line
+    QVERIFY(lines[0].startsWith("{\"frame\":1,\"connection\":\"Conn 1\""));
+    QVERIFY(lines[1].startsWith("{\"frame\":2,"));
+    QVERIFY(!w().exportDisplayed(*w().tab(0), TfrmLog::ExportFormat::Text,
+                                 m_dir.filePath("missing/x.txt"))
+                 .isEmpty());
   }
 
   void decodedPacketWithAFocusedField() {
