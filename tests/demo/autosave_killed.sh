@@ -42,19 +42,35 @@ file=${files[0]}
 [ "$(wc -l <"$dir/frames.json")" -eq "$expected" ] ||
   fail "$(wc -l <"$dir/frames.json") packets in the file, $expected in the session"
 
-# The same bytes decode the same way in both modes, for packets whose decoding does not depend
-# on an extension registration (the common, contact-list and instant-message families).
+# The same bytes decode the same way in both modes. Extension packets decode with the type of
+# their own connection's last registration (the plug-in registers before the transport, and its
+# parameters must still decode as a plug-in's), worked out here from the bytes that were sent.
 "$demo" --hex >"$dir/session.hex"
 python3 - "$dir/frames.json" "$dir/session.hex" "$dissect" <<'PY'
 import json, subprocess, sys
 frames = [json.loads(line) for line in open(sys.argv[1])]
 hexes = [line.strip() for line in open(sys.argv[2]) if line.strip()]
-checked = 0
+def registered_type(packet):
+    """The wTLD 1 value of a registration, 0 without one."""
+    data, pos = packet[17:], 0
+    while pos + 8 <= len(data):
+        kind = int.from_bytes(data[pos:pos + 4], "big")
+        length = int.from_bytes(data[pos + 4:pos + 8], "big")
+        value = data[pos + 8:pos + 8 + length]
+        if kind == 1:
+            return int.from_bytes(value[:2], "big") if len(value) >= 2 else 0
+        pos += 8 + length
+    return 0
+
+checked, by_connection, last = 0, {}, 0
 for frame, hexline in zip(frames, hexes):
-    kind = int(hexline.replace(" ", "")[10:14], 16)
-    if kind >= 0x1000:
-        continue
-    line = subprocess.run([sys.argv[3], "--json", hexline], capture_output=True, text=True).stdout
+    packet = bytes.fromhex(hexline.replace(" ", ""))
+    kind, sub = int.from_bytes(packet[5:7], "big"), int.from_bytes(packet[7:9], "big")
+    ext = by_connection.get(frame["connection_id"], last)
+    if kind == 0x1000 and sub == 0x0001:
+        last = by_connection[frame["connection_id"]] = registered_type(packet)
+    line = subprocess.run([sys.argv[3], "--json", "--ext-type", str(ext), hexline],
+                          capture_output=True, text=True).stdout
     if json.loads(line)["nodes"] != frame["nodes"]:
         sys.exit(f"frame {frame['frame']}: the file mode's nodes differ from the hex mode's")
     if frame["frame"] < 1 or not frame["time"].endswith("Z") or len(frame["texts"]) != 4:

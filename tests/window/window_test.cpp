@@ -2,8 +2,13 @@
 // does: typing in the boxes, clicking rows, check boxes and tab headers, pressing keys.
 #include <QClipboard>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -16,6 +21,9 @@
 #include "log/local_time.h"
 #include "window/copy_formats.h"
 #include "window/f_proto_log.h"
+#include "window/font_choice.h"
+#include "window/layout_file.h"
+#include "window/packet_list_view.h"
 
 namespace qarnolog {
 
@@ -370,6 +378,113 @@ class WindowTest : public QObject {
     QVERIFY(!w().exportDisplayed(*w().tab(0), TfrmLog::ExportFormat::Text,
                                  m_dir.filePath("missing/x.txt"))
                  .isEmpty());
+  }
+
+  void filterBarTabOrder() {
+    QApplication::setActiveWindow(m_w.get());
+    w().CheckBoxNot()->setFocus(Qt::OtherFocusReason);
+    QWidget* const order[] = {w().EditFilter(), w().CheckBoxHex(), w().EditFind()};
+    for (QWidget* next : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+    }
+  }
+
+  void panesKeepTheirMinimumAndNeverSnapShut() {
+    // The tree and the tab panel keep 30 pixels across, the upper and lower halves 100 high,
+    // however far a splitter is pushed.
+    QSplitter* ver = w().SplitterVer();
+    QSplitter* hor = w().SplitterHor();
+    QVERIFY(!ver->childrenCollapsible() && !hor->childrenCollapsible());
+    for (const QList<int>& sizes : {
+             QList<int>{0,    5000},
+             QList<int>{5000, 0   }
+    }) {
+      ver->setSizes(sizes);
+      hor->setSizes(sizes);
+      for (int size : ver->sizes()) QVERIFY2(size >= 30, qPrintable(QString::number(size)));
+      for (int size : hor->sizes()) QVERIFY2(size >= 100, qPrintable(QString::number(size)));
+    }
+    // Dragging a handle past the edge stops at the minimum too.
+    QSplitterHandle* handle = ver->handle(1);
+    const QPoint start = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start - QPoint(2000, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start - QPoint(2000, 0));
+    QCOMPARE(ver->sizes().first(), 30);
+  }
+
+  void fontsAreTheChosenInstalledFamilies() {
+    const QString ui = FontFamily(FontRole::Interface);
+    const QString dump = FontFamily(FontRole::Dump);
+    QVERIFY(QFontDatabase::hasFamily(ui));
+    QVERIFY(QFontDatabase::hasFamily(dump));
+    QCOMPARE(w().font().family(), ui);
+    QCOMPARE(w().RichEditDump()->font().family(), dump);
+    QVERIFY(QFontInfo(w().RichEditDump()->font()).fixedPitch());
+  }
+
+  void arrowImagesInTheRows() {
+    // Row 0 went out (direction 1), row 1 came in (direction 0): each shows its arrow image,
+    // drawn over the row's background, in the first column.
+    shownNumbers(0);
+    QTableView* list = w().tab(0)->List();
+    list->selectionModel()->clear();
+    const QImage grabbed = list->viewport()->grab().toImage();
+    for (const int row : {0, 1}) {
+      const QRect cell = list->visualRect(list->model()->index(row, 0));
+      const QRect imageRect(cell.left() + 2, cell.top() + (cell.height() - 16) / 2, 16, 16);
+      QImage expected(16, 16, QImage::Format_ARGB32_Premultiplied);
+      expected.fill(list->palette().color(QPalette::Active, QPalette::Base));
+      QPainter painter(&expected);
+      w().images().image(DirectionImage(row == 0 ? 1 : 0)).paint(&painter, expected.rect());
+      painter.end();
+      const QImage actual = grabbed.copy(imageRect).convertToFormat(expected.format());
+      QCOMPARE(actual, expected);
+    }
+  }
+
+  void tabChangeWithoutAFocusedPacketEmptiesTreeAndDump() {
+    shownNumbers(0);
+    clickRow(0, 0);
+    QVERIFY(w().VstPkt()->model()->rowCount() > 0);
+    QVERIFY(w().RichEditDump()->dump().byteCount() > 0);
+    clickTab(1);  // tab B has no focused packet
+    QCOMPARE(w().VstPkt()->model()->rowCount(), 0);
+    QCOMPARE(w().RichEditDump()->dump().byteCount(), 0u);
+  }
+
+  void hexHighlightIsUnderlined() {
+    shownNumbers(0);
+    clickRow(0, 0);
+    HexDumpView* dump = w().RichEditDump();
+    dump->highlight({0, 3});  // hex cells of bytes 0 to 3 on the first line
+    const QImage image = dump->viewport()->grab().toImage();
+    const QFontMetrics metrics(dump->font());
+    const qreal cw = QFontMetricsF(dump->font()).horizontalAdvance(QLatin1Char('0'));
+    const auto blueBelowText = [&](std::size_t firstChar, std::size_t lastChar) {
+      int blue = 0;
+      for (int y = metrics.ascent(); y < metrics.height(); ++y)
+        for (int x = qRound(firstChar * cw); x < qRound(lastChar * cw); ++x)
+          if (image.pixelColor(x, y) == HexDumpView::colorOf(HexDumpView::CellStyle::HexHighlight))
+            ++blue;
+      return blue;
+    };
+    // Under the highlighted hex digits (columns 0 to 10 of the row: "2A 00 00 00") a blue line
+    // runs; under plain ones there is none.
+    QVERIFY(blueBelowText(0, 11) >= qRound(9 * cw));
+    QCOMPARE(blueBelowText(16, 22), 0);
+  }
+
+  void hiddenWindowsLayoutIsSaved() {
+    // The close button only hides the window; its layout is still saved.
+    w().move(140, 160);
+    QVERIFY(w().close() || !w().isVisible());
+    QVERIFY(!w().isVisible());
+    w().saveLayout();
+    const LayoutValues saved = ReadLayoutFile(w().layoutFilePath(), u"Test");
+    QCOMPARE(QPoint(saved.left, saved.top), w().frameGeometry().topLeft());
+    QCOMPARE(saved.treeWidth, w().VstPkt()->width());
   }
 
   void decodedPacketWithAFocusedField() {
