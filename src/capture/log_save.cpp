@@ -77,10 +77,19 @@ bool SaveLog(ByteSink& sink, std::string_view comment, std::span<const SavePart>
   };
   for (std::uint32_t interfaceId = 0; interfaceId < parts.size(); ++interfaceId) push(interfaceId);
   while (!heads.empty()) {
-    const auto [timeUs, interfaceId, r] = heads.top();
+    auto [timeUs, interfaceId, r] = heads.top();
     heads.pop();
-    if (!savePacket(interfaceId, r)) return false;
-    push(interfaceId);
+    // A part goes on without the queue while its packets come before every other part's next
+    // one: a single part, or a burst of one connection, costs no queue operations.
+    for (;;) {
+      if (!savePacket(interfaceId, r)) return false;
+      if (!advance(interfaceId, r)) break;
+      const Head head{parts[interfaceId].connection->store().record(r).TimeUs, interfaceId, r};
+      if (!heads.empty() && heads.top() < head) {
+        heads.push(head);
+        break;
+      }
+    }
   }
   return buffer.empty() || sink.write(buffer);
 }
