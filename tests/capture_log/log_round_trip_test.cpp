@@ -9,6 +9,7 @@
 
 #include "capture/log_load.h"
 #include "capture/log_save.h"
+#include "capture/pcapng_builder.h"  // blocks of other tools, built by hand
 #include "capture/pcapng_writer.h"
 #include "capture/read_all.h"
 #include "log/packet_log.h"
@@ -380,6 +381,38 @@ TEST(LogLoad, PacketsOfAnotherLinkTypeAreRowsThatDoNotParse) {
   ASSERT_EQ(ours.size(), 1u);
   EXPECT_TRUE(ours.parsed(0));
   EXPECT_EQ(ours.colText(0, 2), u"c");
+}
+
+TEST(LogLoad, AFileOfAnotherToolHasNoHostTexts) {
+  // Big-endian, an interface of our link type without our description, an enhanced packet block
+  // without options (a registration) and a simple packet block.
+  const bool big = true;
+  const ByteString registration = Registration(0x0042);
+  const ByteString hello = BexPacket(0x0001, 0x0002, ByteString());
+  const ByteString file =
+      test::Cat({test::Shb(big), test::Idb(big, kLinkTypeQarno, 0),
+                 test::Epb(big, 0, std::uint64_t(kTime), registration), test::Spb(big, 17, hello)});
+
+  const Loaded loaded = Load(file);
+  EXPECT_EQ(loaded.status, CaptureLoader::Status::Done) << loaded.error.message;
+  ASSERT_EQ(loaded.log->count(), 1u);
+  const PacketStore& store = loaded.log->connection(0).store();
+  ASSERT_EQ(store.size(), 2u);
+  EXPECT_EQ(store.record(0).TimeUs, kTime);
+  // Every packet parses; the empty third text shows the BEX name, the others stay empty.
+  const ByteString* const packets[] = {&registration, &hello};
+  const std::u16string names[] = {U16(BexName(0x1000, 0x0001)), U16(BexName(0x0001, 0x0002))};
+  for (std::uint32_t r = 0; r < store.size(); ++r) {
+    SCOPED_TRACE("record " + std::to_string(r));
+    EXPECT_TRUE(store.parsed(r));
+    EXPECT_EQ(store.number(r), r + 1);
+    EXPECT_EQ(Bytes(store.bytes(r)), *packets[r]);
+    EXPECT_EQ(store.colText(r, 0), u"");
+    EXPECT_EQ(store.colText(r, 1), u"");
+    EXPECT_EQ(store.colText(r, 2), names[r]);
+    EXPECT_EQ(store.colText(r, 3), u"");
+  }
+  EXPECT_EQ(loaded.log->ExtType(), 0x0042);
 }
 
 TEST(LogLoad, ACutFileLoadsEveryWholePacketBeforeTheCut) {
