@@ -7,6 +7,7 @@
 #include "capture/log_save.h"
 #include "capture/pcapng_writer.h"
 #include "log/local_time.h"
+#include "wire/text.h"
 
 namespace qarnolog {
 
@@ -50,36 +51,23 @@ bool CaptureAutosave::flush(std::string& error) {
 
 std::string AutosaveFileName(const std::string& directory, std::u16string_view windowName,
                              std::int64_t timeUs, std::int64_t processId) {
-  std::string name;
-  for (std::size_t i = 0; i < windowName.size(); ++i) {
-    char32_t c = windowName[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < windowName.size() && windowName[i + 1] >= 0xDC00 &&
-        windowName[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (windowName[i + 1] - 0xDC00);
+  // Separators, the characters Windows refuses in names, controls and lone surrogates
+  // become '_'.
+  std::u16string safe(windowName);
+  for (std::size_t i = 0; i < safe.size(); ++i) {
+    const char16_t c = safe[i];
+    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < safe.size() && safe[i + 1] >= 0xDC00 &&
+                      safe[i + 1] <= 0xDFFF;
+    if (pair) {
       ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = u'_';
+      continue;
     }
-    // Separators, the characters Windows refuses in names, and controls.
     const bool refused = c < 0x20 || c == 0x7F || c == u'/' || c == u'\\' || c == u':' ||
-                         c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|';
-    if (refused) c = u'_';
-    if (c < 0x80) {
-      name += char(c);
-    } else if (c < 0x800) {
-      name += char(0xC0 | (c >> 6));
-      name += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      name += char(0xE0 | (c >> 12));
-      name += char(0x80 | ((c >> 6) & 0x3F));
-      name += char(0x80 | (c & 0x3F));
-    } else {
-      name += char(0xF0 | (c >> 18));
-      name += char(0x80 | ((c >> 12) & 0x3F));
-      name += char(0x80 | ((c >> 6) & 0x3F));
-      name += char(0x80 | (c & 0x3F));
-    }
+                         c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
+                         c == u'|' || (c >= 0xD800 && c <= 0xDFFF);
+    if (refused) safe[i] = u'_';
   }
+  std::string name = Utf16ToUtf8(safe);
   if (name.empty() || name == "." || name == "..") name = "QarnoLog";
 
   std::int64_t seconds = timeUs / 1'000'000;

@@ -6,34 +6,17 @@
 
 namespace qarnolog {
 
-std::string Utf8OfUtf16(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(out, c);
-  }
-  return out;
-}
-
 std::string FormatPacketText(const PacketContext& context, const FieldTree& tree,
                              std::size_t byteCount) {
   std::string out = "Frame " + std::to_string(context.frame) + ": connection ";
-  AppendJsonString(out, Utf8OfUtf16(context.connection));
+  AppendJsonString(out, Utf16ToUtf8(context.connection));
   out += " (id " + std::to_string(context.connectionId) + "), direction " +
          std::to_string(context.direction) + ", ";
   out += context.time;
   out += ", texts";
   for (const std::u16string_view text : context.texts) {
     out += ' ';
-    AppendJsonString(out, Utf8OfUtf16(text));
+    AppendJsonString(out, Utf16ToUtf8(text));
   }
   out += '\n';
   if (tree.empty()) {
@@ -47,7 +30,7 @@ std::string FormatPacketText(const PacketContext& context, const FieldTree& tree
 
 std::string FormatPacketJson(const PacketContext& context, const FieldTree& tree) {
   std::string out = "{\"frame\":" + std::to_string(context.frame) + ",\"connection\":";
-  AppendJsonString(out, Utf8OfUtf16(context.connection));
+  AppendJsonString(out, Utf16ToUtf8(context.connection));
   out += ",\"connection_id\":" + std::to_string(context.connectionId);
   out += ",\"direction\":" + std::to_string(context.direction);
   out += ",\"time\":";
@@ -55,7 +38,7 @@ std::string FormatPacketJson(const PacketContext& context, const FieldTree& tree
   out += ",\"texts\":[";
   for (std::size_t k = 0; k < context.texts.size(); ++k) {
     if (k != 0) out += ',';
-    AppendJsonString(out, Utf8OfUtf16(context.texts[k]));
+    AppendJsonString(out, Utf16ToUtf8(context.texts[k]));
   }
   out += "],\"nodes\":" + FormatNodesJson(tree) + "}\n";
   return out;

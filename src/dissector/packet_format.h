@@ -36,7 +36,4 @@ std::string FormatPacketText(const PacketContext& context, const FieldTree& tree
 // where "nodes" is FormatNodesJson(tree) ([] for a packet that does not parse).
 std::string FormatPacketJson(const PacketContext& context, const FieldTree& tree);
 
-// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf8OfUtf16(std::u16string_view text);
-
 }  // namespace qarnolog

@@ -28,6 +28,9 @@ std::string DecodeUtf8(ByteView bytes);
 // Appends the UTF-8 encoding of one character (surrogates and values past U+10FFFF as U+FFFD).
 void AppendUtf8(std::string& out, char32_t c);
 
+// UTF-16 as UTF-8: surrogate pairs joined, a lone surrogate as U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
 // Case mapping of every character by the C library's current locale (LC_CTYPE); the number of
 // characters stays the same.
 std::string LowerCaseText(std::string_view text);

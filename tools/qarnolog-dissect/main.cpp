@@ -1,14 +1,16 @@
-// qarnolog-dissect: decodes QARNO BEX packets given as hex digits into their field trees, as
-// indented text or as JSON Lines. Links the engine only.
+// qarnolog-dissect: decodes QARNO BEX packets given as hex digits, or every packet of a capture
+// file, into their field trees, as indented text or as JSON Lines. Links the engine only.
 //
 //   qarnolog-dissect [--ext-type N] [--json] [HEX ...]
+//   qarnolog-dissect -r FILE [--ext-type N] [--json]
 //
 // Each HEX argument is one whole packet (spaces allowed inside). Without one, standard input
 // is read, one packet per non-empty line. With --json every packet gives exactly one line,
 // {"nodes":[]} when it does not parse as a BEX; text that is not hex gives no line but a
 // message on stderr naming its argument or line. Exit status: 0, or 2 after a bad option or
 // when any packet was not valid hex (the other packets are still decoded), 1 when output
-// failed.
+// failed. With -r, a capture file that is damaged prints every whole packet before the fault,
+// then names the fault and its byte offset on stderr, with exit status 2.
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "console.h"
 #include "dissector/dissect.h"
 #include "dissector/tree_format.h"
+#include "file_mode.h"
 #include "wire/header.h"
 #include "wire/hex.h"
 
@@ -29,15 +32,20 @@ constexpr int kExitBadInput = 2;
 
 constexpr std::string_view kUsage =
     "usage: qarnolog-dissect [--ext-type N] [--json] [HEX ...]\n"
+    "       qarnolog-dissect -r FILE [--ext-type N] [--json]\n"
     "  HEX          one whole packet as hex digits (spaces allowed); without any, standard\n"
     "               input is read, one packet per non-empty line\n"
-    "  --ext-type N the window's extension type, decimal or 0x-hex (default 0)\n"
-    "  --json       one JSON object per packet and line: {\"nodes\":[...]}\n"
+    "  -r FILE      decode every packet of a capture file (pcapng) in file order\n"
+    "  --ext-type N the window's extension type, decimal or 0x-hex (default 0); with -r, the\n"
+    "               value every section starts with\n"
+    "  --json       one JSON object per packet and line: {\"nodes\":[...]}; with -r also\n"
+    "               frame, connection, connection_id, direction, time and texts\n"
     "  --version    print the version and exit\n";
 
 struct Options {
   std::uint16_t extType = 0;
   bool json = false;
+  std::string file;                  // -r FILE
   std::vector<std::string> packets;  // the HEX arguments
 };
 
@@ -74,6 +82,12 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
       onlyPackets = true;
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "-r" || arg == "--read") {
+      if (i + 1 >= argc) {
+        std::cerr << "qarnolog-dissect: -r needs a file\n";
+        return false;
+      }
+      options.file = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       help = true;
     } else if (arg == "--ext-type" || arg.starts_with("--ext-type=")) {
@@ -168,6 +182,20 @@ int Run(int argc, char** argv) {
   if (help) {
     std::cout << kUsage;
     return 0;
+  }
+  if (!options.file.empty()) {
+    if (!options.packets.empty()) {
+      std::cerr << "qarnolog-dissect: -r takes no HEX arguments\n" << kUsage;
+      return kExitBadInput;
+    }
+    const int status = qarnolog::DissectFile(
+        options.file, {.extType = options.extType, .json = options.json}, std::cout, std::cerr);
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "qarnolog-dissect: writing the output failed\n";
+      return 1;
+    }
+    return status;
   }
   Dissector dissector(options);
   if (!options.packets.empty()) {
