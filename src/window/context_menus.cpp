@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSaveFile>
 
 #include "window/copy_formats.h"
@@ -36,7 +37,11 @@ void TfrmLog::showListMenu(const QPoint& globalPos, TLogTab* tab) {
     action->setEnabled(record.has_value());
     if (!record) return;
     const std::uint32_t r = *record;
-    connect(action, &QAction::triggered, this, [tab, r, text] { CopyToClipboard(text(*tab, r)); });
+    // The menu runs the event loop: the host may remove the tab meanwhile.
+    const QPointer<TLogTab> guarded(tab);
+    connect(action, &QAction::triggered, this, [guarded, r, text] {
+      if (guarded && r < guarded->store().size()) CopyToClipboard(text(*guarded, r));
+    });
   };
   addCopy(QStringLiteral("Copy row"),
           [](const TLogTab& t, std::uint32_t r) { return RowCopyText(*t.model(), r); });
@@ -66,9 +71,11 @@ void TfrmLog::showTabMenu(const QPoint& globalPos, TLogTab* tab) {
     QAction* action = menu.addAction(title);
     action->setEnabled(tab != nullptr);
     const ExportFormat chosen = format;
+    const QPointer<TLogTab> guarded(tab);
     if (tab != nullptr)
-      connect(action, &QAction::triggered, this,
-              [this, tab, chosen] { exportDisplayedAs(*tab, chosen); });
+      connect(action, &QAction::triggered, this, [this, guarded, chosen] {
+        if (guarded) exportDisplayedAs(*guarded, chosen);
+      });
   }
   menu.exec(globalPos);
 }
@@ -93,6 +100,8 @@ QString TfrmLog::exportDisplayed(const TLogTab& tab, ExportFormat format,
 
 void TfrmLog::exportDisplayedAs(const TLogTab& tab, ExportFormat format) {
   const bool text = format == ExportFormat::Text;
+  // The dialog runs the event loop: the host may remove the tab meanwhile.
+  const QPointer<const TLogTab> guarded(&tab);
   const QString path = QFileDialog::getSaveFileName(
       this,
       text ? QStringLiteral("Export displayed packets as text")
@@ -101,7 +110,9 @@ void TfrmLog::exportDisplayedAs(const TLogTab& tab, ExportFormat format) {
       text ? QStringLiteral("Text files (*.txt);;All files (*)")
            : QStringLiteral("JSON Lines files (*.jsonl *.json);;All files (*)"));
   if (path.isEmpty()) return;
-  const QString error = exportDisplayed(tab, format, path);
+  const QString error =
+      guarded ? exportDisplayed(*guarded, format, path)
+              : QStringLiteral("The connection's tab was closed before it could be exported.");
   if (!error.isEmpty()) {
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("The packets could not be exported to %1.\n\n%2")
