@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QAbstractItemView>
+#include <QInputDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -256,8 +258,24 @@ class WindowTest : public QObject {
     shownNumbers(0);
     clickRow(0, 0);
     QVERIFY(w().VstPkt()->model()->rowCount() > 0);
-    w().tab(0)->List()->setFocus();
-    w().VstPkt()->setFocus(Qt::TabFocusReason);
+    // The keyboard focus comes to the tree from a neighbour in the tab chain that is no item
+    // view (an item view keeps Tab for moving between its cells).
+    QApplication::setActiveWindow(m_w.get());
+    const auto plain = [](QWidget* widget) {
+      return (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isVisible() &&
+             qobject_cast<QAbstractItemView*>(widget) == nullptr;
+    };
+    QWidget* before = w().VstPkt()->previousInFocusChain();
+    while (!plain(before) && before != w().VstPkt()) before = before->previousInFocusChain();
+    QWidget* after = w().VstPkt()->nextInFocusChain();
+    while (!plain(after) && after != w().VstPkt()) after = after->nextInFocusChain();
+    if (before != w().VstPkt() && before->nextInFocusChain() == w().VstPkt()) {
+      before->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(before, Qt::Key_Tab);
+    } else {
+      after->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
     QVERIFY(w().VstPkt()->hasFocus());
     QVERIFY(!w().VstPkt()->currentIndex().isValid());
     QVERIFY(w().RichEditDump()->highlightRuns().empty());
@@ -298,6 +316,17 @@ class WindowTest : public QObject {
       QCOMPARE(w().goToPacket(c.number), QString::fromLatin1(c.message));
     }
     QCOMPARE(w().tab(0)->model()->focusedRecord(), std::optional<std::uint32_t>(0));
+
+    // Ctrl+G asks for the number in a small box.
+    setText(w().EditFilter(), "");
+    QTimer::singleShot(0, this, [] {
+      auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      box->setIntValue(5);
+      box->accept();
+    });
+    QTest::keyClick(w().tab(0)->List(), Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(w().tab(0)->model()->focusedRecord(), std::optional<std::uint32_t>(4));
   }
 
   void f3WalksTheFindsMatches() {
