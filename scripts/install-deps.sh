@@ -10,7 +10,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libre2-dev
   qt6-base-dev qt6-base-dev-tools libglib2.0-dev
   clang libclang-rt-14-dev
   xvfb x11-apps imagemagick xdotool xauth
