@@ -7,7 +7,8 @@ FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-release
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test test-plain test-san fuzz-smoke fuzz bench demo format clean
+.PHONY: all deps build test test-plain test-san fuzz-smoke fuzz bench demo format clean windows \
+        test-windows
 
 all: build
 
@@ -20,7 +21,7 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-test: deps test-plain test-san fuzz-smoke
+test: deps test-plain test-san fuzz-smoke test-windows
 
 test-plain: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -51,6 +52,16 @@ bench: deps
 	$(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQARNOLOG_TESTS=OFF -DQARNOLOG_BENCH=ON
 	$(CMAKE) --build $(BENCH_BUILD) -j $(JOBS)
 	bash scripts/run-benchmarks.sh $(BENCH_BUILD)
+
+# QarnoLog.dll and the tools for 32- and 64-bit Windows, cross-built with MinGW-w64 and the Qt
+# for MinGW in ../shared/toolchains/ (or QARNOLOG_QT_MINGW_I686 / _X86_64): deployable folders
+# build-win32/dist and build-win64/dist. Without that Qt it says so and skips (fails under CI).
+windows: deps
+	JOBS=$(JOBS) bash scripts/build-windows.sh
+
+# Their tests under wine on Xvfb; the dissector is compared with the Linux build's.
+test-windows: windows
+	JOBS=$(JOBS) bash scripts/test-windows.sh $(CURDIR)/$(BUILD)/tools/qarnolog-dissect/qarnolog-dissect
 
 demo: build
 	bash scripts/run-demo.sh $(BUILD)

@@ -15,3 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QT_MINGW_PREFIX)
 # The native rcc compresses with zstd, which this Qt for MinGW was built without.
 set(CMAKE_AUTORCC_OPTIONS --no-zstd)
+# Release at -O2, as the Linux build: GCC 12 at -O3 reports overlaps that cannot happen when it
+# inlines std::string concatenation (-Wrestrict, GCC bug 105329), and -Werror stops the build.
+set(CMAKE_C_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
