@@ -65,6 +65,21 @@ void PrintPacket(const CaptureLoader::Stored& stored, const FieldTree& tree,
                        : FormatPacketText(context, tree, packet.bytes.size()));
 }
 
+// The packet as its row in a window shows it: number, direction and host texts from the store.
+dissect::RowToFilter Row(const CaptureLoader::Stored& stored, const FieldTree& tree) {
+  const PacketStore& store = stored.connection->store();
+  dissect::RowToFilter row{.bytes = stored.packet->bytes,
+                           .parsed = store.parsed(stored.record) && !tree.empty(),
+                           .tree = &tree,
+                           .number = store.number(stored.record),
+                           .direction = store.direction(stored.record),
+                           .texts = {}};
+  for (std::size_t k = 0; k < row.texts.size(); ++k) {
+    row.texts[k] = store.colText(stored.record, static_cast<int>(k));  // columns from 0
+  }
+  return row;
+}
+
 }  // namespace
 
 int DissectFile(const std::string& path, const FileModeOptions& options, std::ostream& out,
@@ -87,6 +102,7 @@ int DissectFile(const std::string& path, const FileModeOptions& options, std::os
       DissectBex(tree, stored.packet->bytes, history.before(stored.connection, section));
       history.note(stored.connection, section, header);
     }
+    if (options.filter != nullptr && !options.filter->passes(Row(stored, tree))) return;
     PrintPacket(stored, tree, options, out);
   };
   CaptureLoader::Status status = CaptureLoader::Status::More;

@@ -6,11 +6,14 @@
 #include <ostream>
 #include <string>
 
+#include "filter_option.h"
+
 namespace qarnolog {
 
 struct FileModeOptions {
   std::uint16_t extType = 0;  // the extension type every section starts with
   bool json = false;
+  dissect::RowFilter* filter = nullptr;  // -Y: only the packets that pass are printed
 };
 
 // Decodes the capture file at `path` to `out`. Returns 0, or 2 after naming on `err` what was

@@ -1,8 +1,8 @@
 // qarnolog-dissect: decodes QARNO BEX packets given as hex digits, or every packet of a capture
 // file, into their field trees, as indented text or as JSON Lines. Links the engine only.
 //
-//   qarnolog-dissect [--ext-type N] [--json] [HEX ...]
-//   qarnolog-dissect -r FILE [--ext-type N] [--json]
+//   qarnolog-dissect [--ext-type N] [--json] [-Y EXPR] [HEX ...]
+//   qarnolog-dissect -r FILE [--ext-type N] [--json] [-Y EXPR]
 //
 // Each HEX argument is one whole packet (spaces allowed inside). Without one, standard input
 // is read, one packet per non-empty line. With --json every packet gives exactly one line,
@@ -10,7 +10,9 @@
 // message on stderr naming its argument or line. Exit status: 0, or 2 after a bad option or
 // when any packet was not valid hex (the other packets are still decoded), 1 when output
 // failed. With -r, a capture file that is damaged prints every whole packet before the fault,
-// then names the fault and its byte offset on stderr, with exit status 2.
+// then names the fault and its byte offset on stderr, with exit status 2. With -Y only the
+// packets that pass the field filter EXPR are printed; an invalid EXPR is named with its offset
+// on stderr and gives exit status 2 before any input is read.
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "dissector/dissect.h"
 #include "dissector/tree_format.h"
 #include "file_mode.h"
+#include "filter_option.h"
 #include "wire/header.h"
 #include "wire/hex.h"
 
@@ -31,8 +34,8 @@ namespace {
 constexpr int kExitBadInput = 2;
 
 constexpr std::string_view kUsage =
-    "usage: qarnolog-dissect [--ext-type N] [--json] [HEX ...]\n"
-    "       qarnolog-dissect -r FILE [--ext-type N] [--json]\n"
+    "usage: qarnolog-dissect [--ext-type N] [--json] [-Y EXPR] [HEX ...]\n"
+    "       qarnolog-dissect -r FILE [--ext-type N] [--json] [-Y EXPR]\n"
     "  HEX          one whole packet as hex digits (spaces allowed); without any, standard\n"
     "               input is read, one packet per non-empty line\n"
     "  -r FILE      decode every packet of a capture file (pcapng) in file order\n"
@@ -40,12 +43,16 @@ constexpr std::string_view kUsage =
     "               value every section starts with\n"
     "  --json       one JSON object per packet and line: {\"nodes\":[...]}; with -r also\n"
     "               frame, connection, connection_id, direction, time and texts\n"
+    "  -Y EXPR      print only the packets that pass the field filter EXPR, such as\n"
+    "               'Account == \"alice\" and bex contains \"IM\"'\n"
     "  --version    print the version and exit\n";
 
 struct Options {
   std::uint16_t extType = 0;
   bool json = false;
-  std::string file;                  // -r FILE
+  std::string file;    // -r FILE
+  std::string filter;  // -Y EXPR
+  bool hasFilter = false;
   std::vector<std::string> packets;  // the HEX arguments
 };
 
@@ -88,6 +95,13 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
         return false;
       }
       options.file = argv[++i];
+    } else if (arg == "-Y") {
+      if (i + 1 >= argc) {
+        std::cerr << "qarnolog-dissect: -Y needs a field filter expression\n";
+        return false;
+      }
+      options.filter = argv[++i];
+      options.hasFilter = true;
     } else if (arg == "--help" || arg == "-h") {
       help = true;
     } else if (arg == "--ext-type" || arg.starts_with("--ext-type=")) {
@@ -133,7 +147,8 @@ bool PacketFromHex(std::string_view text, qarnolog::ByteString& packet) {
 
 class Dissector {
  public:
-  explicit Dissector(const Options& options) : m_options(options) {}
+  Dissector(const Options& options, qarnolog::dissect::RowFilter& filter)
+      : m_options(options), m_filter(filter) {}
 
   // Decodes one packet given as hex; `where` names it in messages ("argument 2", "line 7").
   void run(std::string_view hex, const std::string& where) {
@@ -145,6 +160,16 @@ class Dissector {
     }
     qarnolog::FieldTree tree;
     qarnolog::DissectBex(tree, packet, m_options.extType);
+    // Rows are numbered as they come, from 1; one that does not parse is 0, as in a window.
+    ++m_rows;
+    const bool parsed = !tree.empty();
+    if (!m_filter.passes({.bytes = packet,
+                          .parsed = parsed,
+                          .tree = &tree,
+                          .number = parsed ? m_rows : 0,
+                          .texts = {}})) {
+      return;
+    }
     if (m_options.json) {
       std::cout << qarnolog::FormatTreeJson(tree) << '\n';
       return;
@@ -162,6 +187,8 @@ class Dissector {
 
  private:
   const Options& m_options;
+  qarnolog::dissect::RowFilter& m_filter;
+  std::uint32_t m_rows = 0;
   bool m_badInput = false;
   bool m_printed = false;
 };
@@ -183,13 +210,16 @@ int Run(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
+  qarnolog::dissect::RowFilter filter;
+  if (options.hasFilter && !filter.compile(options.filter, std::cerr)) return kExitBadInput;
   if (!options.file.empty()) {
     if (!options.packets.empty()) {
       std::cerr << "qarnolog-dissect: -r takes no HEX arguments\n" << kUsage;
       return kExitBadInput;
     }
     const int status = qarnolog::DissectFile(
-        options.file, {.extType = options.extType, .json = options.json}, std::cout, std::cerr);
+        options.file, {.extType = options.extType, .json = options.json, .filter = &filter},
+        std::cout, std::cerr);
     std::cout.flush();
     if (!std::cout) {
       std::cerr << "qarnolog-dissect: writing the output failed\n";
@@ -197,7 +227,7 @@ int Run(int argc, char** argv) {
     }
     return status;
   }
-  Dissector dissector(options);
+  Dissector dissector(options, filter);
   if (!options.packets.empty()) {
     for (std::size_t i = 0; i < options.packets.size(); ++i) {
       dissector.run(options.packets[i], "argument " + std::to_string(i + 1));
