@@ -17,5 +17,5 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QT_MINGW_PREFIX)
 set(CMAKE_AUTORCC_OPTIONS --no-zstd)
 # Release at -O2, as the Linux build: GCC 12 at -O3 reports overlaps that cannot happen when it
 # inlines std::string concatenation (-Wrestrict, GCC bug 105329), and -Werror stops the build.
-set(CMAKE_C_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of Release builds")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of Release builds")

@@ -159,9 +159,10 @@ compare_dissector() {
   local same=1
   for f in "$work"/ext-*; do
     ext=${f##*-}
-    LC_ALL=C "$linux" --json --ext-type "$ext" <"$f" >"$f.linux"
-    (cd "$dist" && run_wine 60 qarnolog-dissect.exe --json --ext-type "$ext" <"$f" >"$f.windows")
-    cmp -s "$f.linux" "$f.windows" || { same=0; fail "$target: qarnolog-dissect --json --ext-type $ext differs: diff $f.linux $f.windows"; }
+    LC_ALL=C "$linux" --json --ext-type "$ext" <"$f" >"$work/linux-$ext"
+    (cd "$dist" && run_wine 60 qarnolog-dissect.exe --json --ext-type "$ext" <"$f" >"$work/windows-$ext")
+    cmp -s "$work/linux-$ext" "$work/windows-$ext" ||
+      { same=0; fail "$target: qarnolog-dissect --json --ext-type $ext differs: diff $work/linux-$ext $work/windows-$ext"; }
   done
   [ $same -eq 1 ] && pass "$target: qarnolog-dissect.exe --json byte for byte as on Linux ($(cat "$work"/ext-* | wc -l) packets)"
 }
