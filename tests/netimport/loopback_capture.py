@@ -7,9 +7,12 @@ server its odd ones, each waiting for the other's, over two connections one afte
 carried; netimport_dump reads it back. Expected, from what was sent: two tabs in connection
 order, captioned with the client's address and port, both closed; in each direction the BEXs
 sent, whole and in order, and no byte lost or invented (the session's one packet that is not
-a BEX comes back as rows that do not parse). Usage: loopback_capture.py NETIMPORT_DUMP DEMO.
+a BEX comes back as rows that do not parse). With QARNOLOG_DISSECT, `qarnolog-dissect -r`
+must decode the same BEXs in each direction.
+Usage: loopback_capture.py NETIMPORT_DUMP DEMO [QARNOLOG_DISSECT].
 Exit 77 (skipped) where tcpdump is missing or capturing is not permitted.
 """
+import json
 import os
 import shutil
 import signal
@@ -107,6 +110,10 @@ def main():
             sys.exit(1)
 
         out = subprocess.run([dump, path], capture_output=True, text=True, timeout=60)
+        decoded = None
+        if len(sys.argv) > 3:
+            decoded = subprocess.run([sys.argv[3], "-r", path, "--json"], capture_output=True,
+                                     text=True, timeout=60)
         tabs, closed, order = {}, set(), []
         for line in out.stdout.splitlines():
             if line.startswith("closed "):
@@ -130,6 +137,12 @@ def main():
             got = [r for r in rows if r[0] == direction]
             ok = ok and [b for d, b, w in got if w] == [p for p in sent if is_bex(p)]
             ok = ok and b"".join(b for d, b, w in got) == b"".join(sent)
+            if decoded is not None:
+                lines = [json.loads(l) for l in decoded.stdout.splitlines()]
+                named = [l for l in lines if l["connection"] == client and
+                         l["direction"] == direction and l["nodes"]]
+                ok = ok and decoded.returncode == 0 and not decoded.stderr
+                ok = ok and len(named) == len([p for p in sent if is_bex(p)])
     print(f"{'ok' if ok else 'FAIL'}: {len(order)} connections, "
           f"{sum(len(tabs[c][1]) for c in order)} rows for "
           f"{sum(len(s) for s in sessions)} packets sent")

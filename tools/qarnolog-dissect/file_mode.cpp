@@ -11,6 +11,7 @@
 #include "dissector/packet_format.h"
 #include "log/packet_log.h"
 #include "log/time_stamp.h"
+#include "netimport/capture_source.h"
 #include "wire/ext_type.h"
 #include "wire/header.h"
 
@@ -91,7 +92,8 @@ int DissectFile(const std::string& path, const FileModeOptions& options, std::os
     return kExitBadInput;
   }
   PacketLog log;
-  CaptureLoader loader(file.bytes(), log);
+  // QarnoLog's own files, and network captures (pcap, pcapng) where this build reads them.
+  const std::unique_ptr<CaptureSource> loader = OpenCapture(file.bytes(), log, {options.ports});
   ExtTypeHistory history(options.extType);
   FieldTree tree;
   const auto each = [&](const CaptureLoader::Stored& stored) {
@@ -106,10 +108,12 @@ int DissectFile(const std::string& path, const FileModeOptions& options, std::os
     PrintPacket(stored, tree, options, out);
   };
   CaptureLoader::Status status = CaptureLoader::Status::More;
-  while (status == CaptureLoader::Status::More) status = loader.step(kPacketsPerStep, each);
+  while (status == CaptureLoader::Status::More) status = loader->step(kPacketsPerStep, each);
+  for (const std::string& problem : loader->problems())
+    err << "qarnolog-dissect: " << path << ": " << problem << '\n';
   if (status == CaptureLoader::Status::Failed) {
-    err << "qarnolog-dissect: " << path << ": " << loader.error().message << " at byte offset "
-        << loader.error().offset << '\n';
+    err << "qarnolog-dissect: " << path << ": " << loader->error().message << " at byte offset "
+        << loader->error().offset << '\n';
     return kExitBadInput;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "filter_option.h"
 
@@ -14,6 +15,7 @@ struct FileModeOptions {
   std::uint16_t extType = 0;  // the extension type every section starts with
   bool json = false;
   dissect::RowFilter* filter = nullptr;  // -Y: only the packets that pass are printed
+  std::vector<std::uint16_t> ports;      // --port: TCP ports whose connections are QARNO
 };
 
 // Decodes the capture file at `path` to `out`. Returns 0, or 2 after naming on `err` what was

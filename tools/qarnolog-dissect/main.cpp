@@ -2,7 +2,7 @@
 // file, into their field trees, as indented text or as JSON Lines. Links the engine only.
 //
 //   qarnolog-dissect [--ext-type N] [--json] [-Y EXPR] [HEX ...]
-//   qarnolog-dissect -r FILE [--ext-type N] [--json] [-Y EXPR]
+//   qarnolog-dissect -r FILE [--ext-type N] [--json] [-Y EXPR] [--port N]...
 //
 // Each HEX argument is one whole packet (spaces allowed inside). Without one, standard input
 // is read, one packet per non-empty line. With --json every packet gives exactly one line,
@@ -12,7 +12,9 @@
 // failed. With -r, a capture file that is damaged prints every whole packet before the fault,
 // then names the fault and its byte offset on stderr, with exit status 2. With -Y only the
 // packets that pass the field filter EXPR are printed; an invalid EXPR is named with its offset
-// on stderr and gives exit status 2 before any input is read.
+// on stderr and gives exit status 2 before any input is read. A network capture (pcap or
+// pcapng of TCP traffic) shows the BEXs of its QARNO connections; frames that could not be read
+// are summed up on stderr.
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -35,10 +37,14 @@ constexpr int kExitBadInput = 2;
 
 constexpr std::string_view kUsage =
     "usage: qarnolog-dissect [--ext-type N] [--json] [-Y EXPR] [HEX ...]\n"
-    "       qarnolog-dissect -r FILE [--ext-type N] [--json] [-Y EXPR]\n"
+    "       qarnolog-dissect -r FILE [--ext-type N] [--json] [-Y EXPR] [--port N]...\n"
     "  HEX          one whole packet as hex digits (spaces allowed); without any, standard\n"
     "               input is read, one packet per non-empty line\n"
-    "  -r FILE      decode every packet of a capture file (pcapng) in file order\n"
+    "  -r FILE      decode every packet of a capture file in file order: QarnoLog's pcapng,\n"
+    "               or a network capture (pcap, pcapng) whose QARNO connections are cut\n"
+    "               into BEXs\n"
+    "  --port N     with -r, TCP connections on port N are QARNO even where their content\n"
+    "               does not show it (repeatable)\n"
     "  --ext-type N the window's extension type, decimal or 0x-hex (default 0); with -r, the\n"
     "               value every section starts with\n"
     "  --json       one JSON object per packet and line: {\"nodes\":[...]}; with -r also\n"
@@ -54,6 +60,7 @@ struct Options {
   std::string filter;  // -Y EXPR
   bool hasFilter = false;
   std::vector<std::string> packets;  // the HEX arguments
+  std::vector<std::uint16_t> ports;  // --port N
 };
 
 // A 16-bit number in decimal or with a 0x prefix in hex; false for anything else.
@@ -95,6 +102,14 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help) {
         return false;
       }
       options.file = argv[++i];
+    } else if (arg == "--port") {
+      const std::string_view number = i + 1 < argc ? std::string_view(argv[++i]) : "";
+      std::uint16_t port = 0;
+      if (!ParseExtType(number, port) || port == 0) {
+        std::cerr << "qarnolog-dissect: bad port '" << number << "' (1 to 65535)\n";
+        return false;
+      }
+      options.ports.push_back(port);
     } else if (arg == "-Y") {
       if (i + 1 >= argc) {
         std::cerr << "qarnolog-dissect: -Y needs a field filter expression\n";
@@ -217,9 +232,12 @@ int Run(int argc, char** argv) {
       std::cerr << "qarnolog-dissect: -r takes no HEX arguments\n" << kUsage;
       return kExitBadInput;
     }
-    const int status = qarnolog::DissectFile(
-        options.file, {.extType = options.extType, .json = options.json, .filter = &filter},
-        std::cout, std::cerr);
+    const int status = qarnolog::DissectFile(options.file,
+                                             {.extType = options.extType,
+                                              .json = options.json,
+                                              .filter = &filter,
+                                              .ports = options.ports},
+                                             std::cout, std::cerr);
     std::cout.flush();
     if (!std::cout) {
       std::cerr << "qarnolog-dissect: writing the output failed\n";
