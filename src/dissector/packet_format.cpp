@@ -8,10 +8,17 @@ namespace qarnolog {
 
 std::string FormatPacketText(const PacketContext& context, const FieldTree& tree,
                              std::size_t byteCount) {
-  std::string out = "Frame " + std::to_string(context.frame) + ": connection ";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "text" + std::string
+  // at -O3.
+  std::string out = "Frame ";
+  out += std::to_string(context.frame);
+  out += ": connection ";
   AppendJsonString(out, Utf16ToUtf8(context.connection));
-  out += " (id " + std::to_string(context.connectionId) + "), direction " +
-         std::to_string(context.direction) + ", ";
+  out += " (id ";
+  out += std::to_string(context.connectionId);
+  out += "), direction ";
+  out += std::to_string(context.direction);
+  out += ", ";
   out += context.time;
   out += ", texts";
   for (const std::u16string_view text : context.texts) {
@@ -20,7 +27,9 @@ std::string FormatPacketText(const PacketContext& context, const FieldTree& tree
   }
   out += '\n';
   if (tree.empty()) {
-    out += "(" + std::to_string(byteCount) + " bytes, not a BEX)\n";
+    out += '(';
+    out += std::to_string(byteCount);
+    out += " bytes, not a BEX)\n";
   } else {
     out += FormatTreeText(tree);
   }
@@ -29,10 +38,14 @@ std::string FormatPacketText(const PacketContext& context, const FieldTree& tree
 }
 
 std::string FormatPacketJson(const PacketContext& context, const FieldTree& tree) {
-  std::string out = "{\"frame\":" + std::to_string(context.frame) + ",\"connection\":";
+  std::string out = "{\"frame\":";
+  out += std::to_string(context.frame);
+  out += ",\"connection\":";
   AppendJsonString(out, Utf16ToUtf8(context.connection));
-  out += ",\"connection_id\":" + std::to_string(context.connectionId);
-  out += ",\"direction\":" + std::to_string(context.direction);
+  out += ",\"connection_id\":";
+  out += std::to_string(context.connectionId);
+  out += ",\"direction\":";
+  out += std::to_string(context.direction);
   out += ",\"time\":";
   AppendJsonString(out, context.time);
   out += ",\"texts\":[";
@@ -40,7 +53,9 @@ std::string FormatPacketJson(const PacketContext& context, const FieldTree& tree
     if (k != 0) out += ',';
     AppendJsonString(out, Utf16ToUtf8(context.texts[k]));
   }
-  out += "],\"nodes\":" + FormatNodesJson(tree) + "}\n";
+  out += "],\"nodes\":";
+  out += FormatNodesJson(tree);
+  out += "}\n";
   return out;
 }
 
