@@ -2,6 +2,7 @@
 #include "filter/field_filter.h"
 
 #include <algorithm>  // std::stable_sort, std::max
+#include <new>        // std::bad_alloc
 #include <utility>    // std::move
 
 #include "filter/compiled_filter.h"

@@ -1,5 +1,6 @@
 // The evaluator of a compiled field filter over one packet. The header is parsed, the host
 // texts converted and the packet decoded only when a test first needs them.
+#include <new>  // std::bad_alloc
 #include <string>
 
 #include "dissector/dissect.h"

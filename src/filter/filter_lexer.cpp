@@ -55,7 +55,7 @@ class Lexer {
       result.error =
           MakeFilterError(m_text, kMaxFilterBytes,
                           "the expression is longer than " + std::to_string(kMaxFilterBytes) +
-                              " bytes; it stops " + AtText(m_text, kMaxFilterBytes));
+                              " bytes: the limit is reached " + AtText(m_text, kMaxFilterBytes));
       return result;
     }
     while (true) {

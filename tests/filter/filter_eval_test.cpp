@@ -185,6 +185,28 @@ TEST(FilterEval, DecodesOnlyWhenTreeNodesAreNeeded) {
   }
 }
 
+// A row the log keeps as not parsing (a packet of another link type) has no header and no
+// tree, whatever its bytes.
+TEST(FilterEval, RowThatDoesNotParseWhateverItsBytes) {
+  FilterPacket packet = GoldenRows()[0].packet();
+  packet.parsed = false;
+  packet.number = 0;
+  constexpr EvalCase kRow[] = {
+      {"bex",           "" },
+      {"type == 1",     "" },
+      {"Account",       "" },
+      {"number == 0",   "X"},
+      {"col2 == alice", "X"},
+  };
+  for (const EvalCase& c : kRow) {
+    const auto filter = CompileFilter(c.expression).filter;
+    ASSERT_TRUE(filter) << c.expression;
+    FilterScratch scratch;
+    EXPECT_EQ(filter->matches(packet, scratch), !c.passing.empty()) << c.expression;
+    EXPECT_TRUE(scratch.tree().empty()) << c.expression;
+  }
+}
+
 // One compiled filter shared by threads, each with its own scratch, gives every thread the
 // same answers as one thread.
 TEST(FilterEval, SharedBetweenThreads) {
