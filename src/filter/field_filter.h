@@ -21,7 +21,6 @@
 #include "dissector/field_tree.h"
 #include "filter/filter_syntax.h"
 #include "wire/bytes.h"
-#include "wire/header.h"
 
 namespace qarnolog {
 

@@ -8,6 +8,7 @@
 #include "filter/field_filter.h"
 #include "filter/filter_text.h"
 #include "vocabulary/bex_names.h"
+#include "wire/header.h"
 #include "wire/hex.h"
 #include "wire/text.h"
 
