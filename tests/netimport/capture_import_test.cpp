@@ -18,30 +18,6 @@ using namespace test;
 const ByteString kA = Bex(1, kType, kHello, "alice");
 const ByteString kB = Bex(2, kType, kLogin, "0123456789");
 
-void PutLe32(ByteString& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
-}
-
-// A classic pcap file, little-endian, microsecond time stamps.
-ByteString ClassicPcap(std::uint32_t linkType, const std::vector<ByteString>& frames) {
-  ByteString out;
-  PutLe32(out, 0xA1B2C3D4);
-  out.insert(out.end(), {2, 0, 4, 0});
-  PutLe32(out, 0);
-  PutLe32(out, 0);
-  PutLe32(out, 65535);
-  PutLe32(out, linkType);
-  std::uint32_t second = 1700000000;
-  for (const ByteString& f : frames) {
-    PutLe32(out, second++);
-    PutLe32(out, 0);
-    PutLe32(out, std::uint32_t(f.size()));
-    PutLe32(out, std::uint32_t(f.size()));
-    out.insert(out.end(), f.begin(), f.end());
-  }
-  return out;
-}
-
 std::vector<ByteString> Conversation() {
   Segment c{.seq = 100, .flags = kSyn};
   std::vector<ByteString> frames{Ipv4(c.source, c.destination, TcpBytes(c))};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "wire/bytes.h"
 
@@ -100,6 +101,30 @@ inline ByteString Frame(const Segment& s) {
 
 inline ByteString Bytes(std::string_view text) {
   return ByteString(text.begin(), text.end());
+}
+
+inline void PutLe32(ByteString& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+// A classic pcap file, little-endian, microsecond time stamps.
+inline ByteString ClassicPcap(std::uint32_t linkType, const std::vector<ByteString>& frames) {
+  ByteString out;
+  PutLe32(out, 0xA1B2C3D4);
+  out.insert(out.end(), {2, 0, 4, 0});
+  PutLe32(out, 0);
+  PutLe32(out, 0);
+  PutLe32(out, 65535);
+  PutLe32(out, linkType);
+  std::uint32_t second = 1700000000;
+  for (const ByteString& f : frames) {
+    PutLe32(out, second++);
+    PutLe32(out, 0);
+    PutLe32(out, std::uint32_t(f.size()));
+    PutLe32(out, std::uint32_t(f.size()));
+    out.insert(out.end(), f.begin(), f.end());
+  }
+  return out;
 }
 
 }  // namespace qarnolog::test

@@ -1,21 +1,25 @@
 // qarnolog-view: opens capture files in log windows, one window per file.
 //
-//   qarnolog-view [FILE ...]
+//   qarnolog-view [--port N]... [FILE ...]
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "viewer.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qarnolog-view [FILE ...]\n"
-    "Opens each capture file (pcapng) in a log window of its own: one tab per connection, the\n"
-    "packet list with filter and find, the decoded field tree and the hex dump. Ctrl+O and\n"
-    "dropping files on a window open more.\n";
+    "usage: qarnolog-view [--port N]... [FILE ...]\n"
+    "Opens each capture file in a log window of its own: one tab per connection, the packet\n"
+    "list with filter and find, the decoded field tree and the hex dump. Ctrl+O and dropping\n"
+    "files on a window open more. Besides QarnoLog's own files, network captures (pcap,\n"
+    "pcapng from tcpdump) show a tab per QARNO connection, found by content; --port N adds\n"
+    "the connections on TCP port N whatever they hold (repeatable).\n";
 
 }  // namespace
 
@@ -40,7 +44,23 @@ int main(int argc, char** argv) {
   qarnolog::Viewer viewer(QDir(configDir).filePath(QStringLiteral("QarnoLog.ini")));
   QObject::connect(&viewer, &qarnolog::Viewer::allClosed, &app, &QApplication::quit);
 
-  const QStringList files = QApplication::arguments().mid(1);
+  QStringList files;
+  std::vector<std::uint16_t> ports;
+  const QStringList arguments = QApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] != QStringLiteral("--port")) {
+      files.append(arguments[i]);
+      continue;
+    }
+    bool ok = false;
+    const uint port = i + 1 < arguments.size() ? arguments[++i].toUInt(&ok) : 0;
+    if (!ok || port == 0 || port > 0xFFFF) {
+      std::fprintf(stderr, "qarnolog-view: --port needs a port (1 to 65535)\n%s", kUsage);
+      return 2;
+    }
+    ports.push_back(std::uint16_t(port));
+  }
+  viewer.setPorts(std::move(ports));
   if (files.isEmpty()) viewer.openEmpty();
   for (const QString& file : files) viewer.open(file);
   return QApplication::exec();

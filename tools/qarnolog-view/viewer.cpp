@@ -66,7 +66,8 @@ TfrmLog& Viewer::open(const QString& path) {
     if (m_interactive) QMessageBox::warning(&window, window.windowTitle(), open.message);
     return window;
   }
-  open.loader = std::make_unique<CaptureLoader>(open.file.bytes(), window.log());
+  // QarnoLog's own files, and network captures (pcap, pcapng) where this build reads them.
+  open.loader = OpenCapture(open.file.bytes(), window.log(), m_captureOptions);
   open.loading = true;
   if (m_interactive) {
     open.progress =
@@ -137,6 +138,8 @@ void Viewer::finish(Open& open, CaptureLoader::Status status, bool cancelled) {
                        .arg(QString::fromStdString(error.message))
                        .arg(frames);
   }
+  for (const std::string& problem : open.loader->problems())
+    open.message += QStringLiteral("\n%1").arg(QString::fromStdString(problem));
   if (open.loader->dropped() > 0)
     open.message +=
         QStringLiteral("\n%1 packets did not fit in their connection and were left out.")

@@ -14,6 +14,7 @@
 
 #include "capture/log_load.h"
 #include "capture/mapped_file.h"
+#include "netimport/capture_source.h"
 #include "window/f_proto_log.h"
 
 namespace qarnolog {
@@ -40,6 +41,9 @@ class Viewer : public QObject {
   [[nodiscard]] QString loadMessage(const TfrmLog& window) const;
   // Whether dialogs (progress, messages, file choice) are shown; tests turn them off.
   void setInteractive(bool interactive) { m_interactive = interactive; }
+  // TCP ports whose connections in network captures are QARNO whatever they hold, for the files
+  // opened from then on.
+  void setPorts(std::vector<std::uint16_t> ports) { m_captureOptions.ports = std::move(ports); }
 
   // Slices of loading last at most this long, so that the window keeps answering.
   static constexpr int kSliceMilliseconds = 8;
@@ -55,7 +59,7 @@ class Viewer : public QObject {
   struct Open {
     std::unique_ptr<TfrmLog> window;
     MappedFile file;
-    std::unique_ptr<CaptureLoader> loader;
+    std::unique_ptr<CaptureSource> loader;
     QPointer<QProgressDialog> progress;
     QString message;
     bool loading = false;
@@ -73,6 +77,7 @@ class Viewer : public QObject {
   QString m_layoutFilePath;
   std::vector<std::unique_ptr<Open>> m_windows;
   bool m_interactive = true;
+  CaptureOpenOptions m_captureOptions;
 };
 
 }  // namespace qarnolog
