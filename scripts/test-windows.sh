@@ -13,6 +13,8 @@
 #     a seed of texts with the bytes 0x80 to 0xFF.
 # wine runs under a Russian locale (ANSI code page 1251); its programs are asked for the C
 # locale, as the Linux dissector is, through LC_ALL=C in the wine prefix's user environment.
+# Where the platform plugin cannot be had (QT_QPA_PLATFORM naming none beside the DLL, or no
+# platforms folder), CreateProtoLogger must return 0 and the host live on.
 #
 #   scripts/test-windows.sh [LINUX_QARNOLOG_DISSECT]
 set -uo pipefail
@@ -193,6 +195,16 @@ run_target() {
   (cd "$run/beside" && run_wine 120 host_test.exe name ordinals QarnoLog.dll) && pass "$target: host by ordinal" || fail "$target: host by ordinal"
   (cd "$run/other" && run_wine 120 host_test.exe path names "$lib_path") && pass "$target: host loading by full path" || fail "$target: host loading by full path"
   (cd "$run/beside" && run_wine 60 linked_host.exe) && pass "$target: host linked with the import library" || fail "$target: linked host"
+  # No window, and no end of the host, where the platform plugin cannot be had. wine passes no
+  # QT_ variable of its own environment on, so cmd sets it for the host.
+  (cd "$run/beside" && run_wine 60 cmd /c 'set QT_QPA_PLATFORM=nonesuch&& host_test.exe refused names QarnoLog.dll') &&
+    (cd "$run/beside" && run_wine 60 cmd /c 'set QT_QPA_PLATFORM=offscreen&& host_test.exe refused names QarnoLog.dll') &&
+    pass "$target: QT_QPA_PLATFORM naming no plugin beside the DLL refused" || fail "$target: QT_QPA_PLATFORM refusal"
+  mkdir -p "$run/noplugin" && cp "$run/beside"/*.dll "$run/beside/host_test.exe" "$run/noplugin/"
+  (cd "$run/noplugin" && run_wine 60 host_test.exe refused names QarnoLog.dll) &&
+    pass "$target: no platform plugin refused" || fail "$target: missing platform plugin"
+  (cd "$run/beside" && run_wine 120 cmd /c 'set QT_QPA_PLATFORM=nonesuch;windows&& host_test.exe name names QarnoLog.dll') &&
+    pass "$target: QT_QPA_PLATFORM fallback list" || fail "$target: QT_QPA_PLATFORM fallback list"
   run_wine 60 "$tests/platform_test.exe" 1251 && pass "$target: ANSI code page and clock" || fail "$target: platform layer"
   loop_run "$target" "$root/build-$target/loop-screenshot.png" "$run/beside"
   loop_run "$target" "$root/build-$target/loop-flood-screenshot.png" "$run/beside" --flood --no-translate

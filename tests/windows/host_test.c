@@ -3,9 +3,11 @@
  * (PeekMessageW, TranslateMessage, DispatchMessageW) between calls. It sees the window through
  * user32 (its caption, its place) and the layout file beside the library.
  *
- * Usage: host_test (name | path) (names | ordinals) DLL
+ * Usage: host_test (name | path | refused) (names | ordinals) DLL
  *   name: LoadLibraryW(DLL), where DLL is a bare file name found beside this program;
- *   path: DLL is a full path in another folder, loaded with that folder searched for its DLLs.
+ *   path: DLL is a full path in another folder, loaded with that folder searched for its DLLs;
+ *   refused: loaded by name where no window can be made (no usable platform plugin):
+ *     CreateProtoLogger must return 0 and the host must live on.
  *   names / ordinals: how GetProcAddress resolves the five functions. */
 #include <windows.h>
 
@@ -160,15 +162,28 @@ int main(int argc, char** argv) {
   FILETIME before, after;
   wchar_t* slash;
 
-  if (argc != 4 || (strcmp(argv[1], "name") != 0 && strcmp(argv[1], "path") != 0) ||
+  if (argc != 4 ||
+      (strcmp(argv[1], "name") != 0 && strcmp(argv[1], "path") != 0 &&
+       strcmp(argv[1], "refused") != 0) ||
       (strcmp(argv[2], "names") != 0 && strcmp(argv[2], "ordinals") != 0)) {
-    fprintf(stderr, "usage: host_test (name|path) (names|ordinals) DLL\n");
+    fprintf(stderr, "usage: host_test (name|path|refused) (names|ordinals) DLL\n");
     return 2;
   }
   g_byPath = strcmp(argv[1], "path") == 0;
   g_byOrdinal = strcmp(argv[2], "ordinals") == 0;
   MultiByteToWideChar(CP_UTF8, 0, argv[3], -1, g_dll, MAX_PATH);
   if (!load(&lib)) return 1;
+  if (strcmp(argv[1], "refused") == 0) {
+    TProtoLoggerRec rec;
+    memset(&rec, 0, sizeof rec);
+    rec.LoggerName = first;
+    CHECK(lib.create(&rec) == 0);
+    CHECK(rec.Logger == NULL);
+    CHECK(lib.remove(&rec) == 0);
+    CHECK(FreeLibrary(lib.module));
+    if (g_failures == 0) printf("host_test refused: passed\n");
+    return g_failures == 0 ? 0 : 1;
+  }
 
   /* The layout file lies beside the library's own file, wherever the host is. */
   GetModuleFileNameW(lib.module, g_ini, MAX_PATH);
