@@ -12,8 +12,11 @@ namespace qarnolog {
 
 namespace {
 
-// At most this many `matches` patterns in one expression: each holds its own automaton.
+// At most this many `matches` patterns in one expression, each with at most this much memory
+// for its program and automaton (RE2 refuses a pattern that needs more as too large), so that
+// no expression can hold more than 64 MiB.
 constexpr std::size_t kMaxPatterns = 64;
+constexpr std::int64_t kPatternMemory = std::int64_t{1} << 20;
 
 // The built-in a bare word names, ignoring letter case; Builtin::None for a tree-node name.
 Builtin ResolveBuiltin(std::string_view word) {
@@ -107,6 +110,7 @@ class Compiler {
     options.set_case_sensitive(false);
     options.set_log_errors(false);
     options.set_never_capture(true);
+    options.set_max_mem(kPatternMemory);
     auto pattern = std::make_unique<const RE2>(value.text, options);
     if (!pattern->ok()) {
       return fail(value.begin, "invalid regular expression " + AtText(m_text, value.begin) + ": " +

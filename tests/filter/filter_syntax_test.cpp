@@ -61,6 +61,8 @@ constexpr ErrorCase kErrors[] = {
     // An invalid pattern makes the whole expression invalid, at the pattern.
     {"type == 1 and a matches \"(ab\"", 24, "invalid regular expression at 24: missing ): (ab"},
     {"a matches \"x**\"",    10, "invalid regular expression at 10: bad repetition operator: **"},
+    // A pattern whose automaton needs more than its memory budget.
+    {"a matches \"\\pL{1000}\"", 10, "invalid regular expression at 10: pattern too large - compile failed"},
 };
 // clang-format on
 
