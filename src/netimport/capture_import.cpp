@@ -32,11 +32,7 @@ double CaptureImporter::progress() const {
 }
 
 std::vector<std::string> CaptureImporter::problems() const {
-  std::vector<std::string> out = m_network.problems();
-  if (m_otherLinkFrames > 0)
-    out.push_back(std::to_string(m_otherLinkFrames) + " frames of link type " +
-                  std::to_string(m_otherLinkType) + " not read");
-  return out;
+  return m_network.problems();
 }
 
 void CaptureImporter::onRow(const NetworkImport::Row& row) {
@@ -55,12 +51,12 @@ void CaptureImporter::onRow(const NetworkImport::Row& row) {
 }
 
 LogConnection* CaptureImporter::connectionOf(std::uint32_t index) {
-  // QarnoLog's interfaces become connections in file order, as CaptureLoader makes them;
-  // network interfaces have none of their own.
+  // Interfaces become connections in file order, as CaptureLoader makes them, except those of
+  // network link types, whose frames go to the network import.
   const std::vector<CaptureConnection>& known = m_pcapng->connections();
   while (m_connections.size() <= index && m_connections.size() < known.size()) {
     const CaptureConnection& c = known[m_connections.size()];
-    if (c.linkType != kLinkTypeQarno) {
+    if (c.linkType != kLinkTypeQarno && IsReadableLinkType(c.linkType)) {
       m_connections.push_back(nullptr);
       continue;
     }
@@ -100,12 +96,7 @@ CaptureLoader::Status CaptureImporter::stepPcapng(std::size_t maxPackets) {
     LogConnection* connection = connectionOf(m_packet.connection);
     const CaptureConnection& interface = m_pcapng->connections()[m_packet.connection];
     if (connection == nullptr) {
-      if (IsReadableLinkType(interface.linkType)) {
-        m_network.feed(interface.linkType, m_packet.timeUs, m_packet.bytes, m_frames);
-      } else {
-        ++m_otherLinkFrames;
-        m_otherLinkType = interface.linkType;
-      }
+      m_network.feed(interface.linkType, m_packet.timeUs, m_packet.bytes, m_frames);
       continue;
     }
     LogPacket packet;
@@ -113,13 +104,15 @@ CaptureLoader::Status CaptureImporter::stepPcapng(std::size_t maxPackets) {
     packet.bytes = m_packet.bytes;
     packet.timeUs = m_packet.timeUs;
     for (std::size_t k = 0; k < kHostTextCount; ++k) packet.texts[k] = m_packet.texts[k];
-    if (!m_log.store(*connection, packet, true)) {
+    // Packets of other link types are kept as rows that do not parse, as CaptureLoader keeps them.
+    const bool qarno = interface.linkType == kLinkTypeQarno;
+    if (!m_log.store(*connection, packet, qarno)) {
       ++m_dropped;
       continue;
     }
     if (m_each != nullptr && *m_each)
       (*m_each)(
-          {connection, connection->store().size() - 1, m_frames, &m_packet, &interface, true});
+          {connection, connection->store().size() - 1, m_frames, &m_packet, &interface, qarno});
   }
   return CaptureLoader::Status::More;
 }

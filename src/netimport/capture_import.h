@@ -1,7 +1,8 @@
 // A capture file of any kind into a log, in steps: classic pcap files through libpcap, pcapng
-// files through the project's own reader. In pcapng, interfaces of QarnoLog's link type go to
-// the log as CaptureLoader stores them, and the frames of network link types go to the network
-// import, so one file can hold both and both are shown.
+// files through the project's own reader. In pcapng, the frames of network link types go to the
+// network import and every other interface goes to the log as CaptureLoader stores it (packets
+// of QarnoLog's link type as BEXs, others as rows that do not parse), so one file can hold both
+// and both are shown.
 //
 // pcapng is not read through libpcap because libpcap does not hand over pcapng options, and
 // QarnoLog's files keep their connections' texts in options.
@@ -65,8 +66,6 @@ class CaptureImporter {
   CaptureError m_error;
   std::uint64_t m_frames = 0;
   std::uint64_t m_dropped = 0;
-  std::uint64_t m_otherLinkFrames = 0;
-  std::uint32_t m_otherLinkType = 0;
   bool m_finished = false;
   bool m_failed = false;
 };

@@ -82,10 +82,15 @@ TEST(CaptureImport, PcapngWithOurPacketsAndNetworkTrafficShowsBoth) {
   CaptureConnection ethernet;
   ethernet.linkType = kLinkEthernet;
   AppendInterface(file, ethernet);
+  CaptureConnection user1;  // a link type neither ours nor a network one
+  user1.linkType = 148;
+  user1.caption = u"other";
+  AppendInterface(file, user1);
   PacketToWrite p;
   p.timeUs = 5;
   p.bytes = kB;
   AppendPacket(file, 0, p);
+  AppendPacket(file, 2, p);
   for (const ByteString& ip : Conversation()) {
     const ByteString frame = Ethernet(ip);
     PacketToWrite n;
@@ -96,11 +101,16 @@ TEST(CaptureImport, PcapngWithOurPacketsAndNetworkTrafficShowsBoth) {
   Loaded in;
   Load(file, in);
   EXPECT_EQ(in.status, CaptureLoader::Status::Done) << in.error;
-  ASSERT_EQ(in.log.count(), 2u);
+  // Our interface and the other one in file order, then the network connection.
+  ASSERT_EQ(in.log.count(), 3u);
   EXPECT_EQ(in.log.connection(0).ConnId(), 42u);
   EXPECT_EQ(in.log.connection(0).store().size(), 1u);
-  EXPECT_EQ(std::u16string(in.log.connection(1).caption()), u"10.0.0.1:50000");
-  EXPECT_EQ(in.log.connection(1).store().size(), 2u);
+  EXPECT_TRUE(in.log.connection(0).store().parsed(0));
+  EXPECT_EQ(std::u16string(in.log.connection(1).caption()), u"other");
+  ASSERT_EQ(in.log.connection(1).store().size(), 1u);
+  EXPECT_FALSE(in.log.connection(1).store().parsed(0));  // kept as a row that does not parse
+  EXPECT_EQ(std::u16string(in.log.connection(2).caption()), u"10.0.0.1:50000");
+  EXPECT_EQ(in.log.connection(2).store().size(), 2u);
 }
 
 TEST(CaptureImport, FilesThatAreNotCaptures) {
