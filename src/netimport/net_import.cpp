@@ -191,14 +191,15 @@ NetworkImport::Connection* NetworkImport::create(const FlowKey& key, const IpPac
 }
 
 void NetworkImport::makeRoom() {
-  // The oldest connections that never carried data (half-open ones, a SYN flood) go first.
+  // The oldest connections that ended, or never carried data (half-open ones, a SYN flood, other
+  // traffic) go first; those still being cut stay.
   while (m_connections.size() >= kMaxFollowed && !m_arrivals.empty()) {
     const FlowKey key = m_arrivals.front();
     m_arrivals.pop_front();
     const auto it = m_connections.find(key);
-    if (it != m_connections.end() && !it->second->streams && it->second->held.empty() &&
-        it->second->tab == nullptr)
-      m_connections.erase(it);
+    if (it == m_connections.end()) continue;
+    const Connection& c = *it->second;
+    if (c.done || (!c.streams && c.held.empty() && c.tab == nullptr)) m_connections.erase(it);
   }
   if (m_arrivals.size() > 2 * kMaxFollowed + m_connections.size()) {
     std::erase_if(m_arrivals, [this](const FlowKey& k) { return !m_connections.contains(k); });

@@ -38,7 +38,7 @@ struct NetImportOptions {
 
 class NetworkImport {
  public:
-  // Connections followed at once before the oldest ones that carried no data yet are let go.
+  // Connections followed at once before the oldest ones that ended or carried no data are let go.
   static constexpr std::size_t kMaxFollowed = 65536;
   // Bytes held for a connection that is not known to be QARNO yet, and for all of them.
   static constexpr std::size_t kMaxUndecidedBytes = 256u << 10;
