@@ -74,7 +74,10 @@ void BexCutter::emitSkipped(std::size_t count, std::int64_t timeUs, std::string_
 BexCutter::Verdict BexCutter::chain(std::size_t at, bool atEnd) const {
   std::size_t pos = at;
   for (int n = 0; n < kChain; ++n) {
-    if (pos == m_pending.size()) return atEnd ? Verdict::Yes : Verdict::Wait;
+    if (pos == m_pending.size()) {
+      if (n == 0) return Verdict::No;  // no header at all
+      return atEnd ? Verdict::Yes : Verdict::Wait;
+    }
     if (pos + kBexHeaderSize > m_pending.size()) {
       if (!atEnd) return Verdict::Wait;
       return n >= 2 ? Verdict::Yes : Verdict::No;

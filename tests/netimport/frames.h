@@ -111,7 +111,7 @@ inline void PutLe32(ByteString& out, std::uint32_t v) {
 inline ByteString ClassicPcap(std::uint32_t linkType, const std::vector<ByteString>& frames) {
   ByteString out;
   PutLe32(out, 0xA1B2C3D4);
-  out.insert(out.end(), {2, 0, 4, 0});
+  PutLe32(out, 2 | 4 << 16);  // version 2.4
   PutLe32(out, 0);
   PutLe32(out, 0);
   PutLe32(out, 65535);
