@@ -54,10 +54,11 @@ deploy() {
   cp /usr/share/doc/mingw-w64-common/copyright "$dist/licences/MinGW-w64-notices.txt"
 }
 
+skipped=()
 for target in "${targets[@]}"; do
-  if ! qt=$(qt_prefix "$target"); then
-    if strict; then echo "build-windows.sh: $target: no Qt for MinGW (CI=true)" >&2; exit 1; fi
-    echo "build-windows.sh: $target skipped: no Qt for MinGW archive or QARNOLOG_QT_MINGW_* folder"
+  if ! qt=$(qt_prefix "$target" 2>/dev/null); then
+    if strict; then qt_prefix "$target" >/dev/null; echo "build-windows.sh: $target failed (CI=true)" >&2; exit 1; fi
+    skipped+=("$target")
     continue
   fi
   build=$root/build-$target/cmake
@@ -70,3 +71,4 @@ for target in "${targets[@]}"; do
   deploy "$target" "$qt" "$build" "$root/build-$target/dist"
   echo "build-windows.sh: $target: $root/build-$target/dist"
 done
+[ ${#skipped[@]} -eq 0 ] || echo "Windows build skipped (${skipped[*]}): no Qt for MinGW in $toolchains nor in QARNOLOG_QT_MINGW_I686 / QARNOLOG_QT_MINGW_X86_64"
