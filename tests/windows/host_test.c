@@ -112,6 +112,24 @@ static FILETIME modified(const wchar_t* path) {
   return GetFileAttributesExW(path, GetFileExInfoStandard, &data) ? data.ftLastWriteTime : none;
 }
 
+/* The process's environment block as one allocation, NULs included. */
+static wchar_t* environmentCopy(size_t* length) {
+  wchar_t* block = GetEnvironmentStringsW();
+  wchar_t* copy;
+  size_t n = 0;
+  while (block[n] != 0 || block[n + 1] != 0) ++n;
+  n += 2;
+  copy = (wchar_t*)malloc(n * sizeof(wchar_t));
+  memcpy(copy, block, n * sizeof(wchar_t));
+  FreeEnvironmentStringsW(block);
+  *length = n;
+  return copy;
+}
+
+static DPI_AWARENESS hostAwareness(void) {
+  return GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext());
+}
+
 static QarnoLogWideChar* wide(const char* utf8) {
   return QarnoLogAllocWideUtf8(utf8, (size_t)-1);
 }
@@ -161,6 +179,10 @@ int main(int argc, char** argv) {
   RECT place;
   FILETIME before, after;
   wchar_t* slash;
+  wchar_t* environmentBefore;
+  wchar_t* environmentAfter;
+  size_t environmentLength, lengthAfter;
+  DPI_AWARENESS awarenessBefore;
 
   if (argc != 4 ||
       (strcmp(argv[1], "name") != 0 && strcmp(argv[1], "path") != 0 &&
@@ -195,7 +217,16 @@ int main(int argc, char** argv) {
   memset(&conn, 0, sizeof conn);
   conn.ConnId = 7;
   conn.TabCaption = caption;
+  /* Making the application changes neither the host's environment nor its DPI awareness. */
+  environmentBefore = environmentCopy(&environmentLength);
+  awarenessBefore = hostAwareness();
   logger = openWindow(&lib, "WinHost", first, &conn);
+  environmentAfter = environmentCopy(&lengthAfter);
+  CHECK(lengthAfter == environmentLength &&
+        memcmp(environmentBefore, environmentAfter, lengthAfter * sizeof(wchar_t)) == 0);
+  CHECK(hostAwareness() == awarenessBefore);
+  free(environmentBefore);
+  free(environmentAfter);
   CHECK(GetWindowRect(findWindow("WinHost"), &place));
   printf("window at %ld,%ld size %ldx%ld\n", (long)place.left, (long)place.top,
          (long)(place.right - place.left), (long)(place.bottom - place.top));
