@@ -58,6 +58,7 @@ struct NetworkImport::Connection {
   std::vector<HeldRow> held;
   std::size_t heldBytes = 0;
   LogConnection* tab = nullptr;
+  bool published = false;  // its rows go to the log (its tab is made with the first)
   std::u16string clientText, serverText;
 };
 
@@ -199,7 +200,8 @@ void NetworkImport::makeRoom() {
     const auto it = m_connections.find(key);
     if (it == m_connections.end()) continue;
     const Connection& c = *it->second;
-    if (c.done || (!c.streams && c.held.empty() && c.tab == nullptr)) m_connections.erase(it);
+    if (m_ready.contains(c.order) || m_undecided.contains(c.order)) continue;
+    if (c.done || (!c.streams && c.held.empty())) m_connections.erase(it);
   }
   if (m_arrivals.size() > 2 * kMaxFollowed + m_connections.size()) {
     std::erase_if(m_arrivals, [this](const FlowKey& k) { return !m_connections.contains(k); });
@@ -208,6 +210,7 @@ void NetworkImport::makeRoom() {
 
 void NetworkImport::startStreams(Connection& c) {
   if (c.streams) return;
+  if (c.kind == Connection::Kind::Undecided) m_undecided.insert(c.order);
   c.streams = std::make_unique<Streams>(*this, c, c.synSeen[0], c.synSeen[1]);
   for (int d = 0; d < 2; ++d)
     if (c.synSeen[d]) c.streams->streams[d].syn(c.synSeq[d]);
@@ -222,6 +225,7 @@ void NetworkImport::segment(const IpPacket& ip, const TcpSegment& tcp, std::int6
   auto it = m_connections.find(key);
   Connection* c = it == m_connections.end() ? nullptr : it->second.get();
   if (c != nullptr && c->done && tcp.syn && !tcp.ack) {  // the ports are used again
+    if (m_ready.contains(c->order)) publish(true);
     m_connections.erase(it);
     c = nullptr;
   }
@@ -271,30 +275,58 @@ void NetworkImport::decideOther(Connection& c) {
   c.held.clear();
   c.held.shrink_to_fit();
   c.heldBytes = 0;
+  m_undecided.erase(c.order);
+  publish(false);
 }
 
 void NetworkImport::decideQarno(Connection& c) {
   c.kind = Connection::Kind::Qarno;
-  std::vector<HeldRow> held;
-  held.swap(c.held);
   m_undecidedTotal -= c.heldBytes;
-  c.heldBytes = 0;
-  for (const HeldRow& r : held) store(c, r.direction, r.bytes, r.timeUs, r.frame, r.note, r.whole);
+  m_deferredBytes += c.heldBytes;
+  m_undecided.erase(c.order);
+  m_ready.emplace(c.order, &c);
+  publish(false);
+}
+
+void NetworkImport::publish(bool force) {
+  // Tabs are made in the order of the connections' first packets: a QARNO connection waits
+  // while one that began before it may still turn out to be QARNO, unless too much waits.
+  while (!m_ready.empty()) {
+    const auto first = m_ready.begin();
+    if (!force && m_deferredBytes <= kMaxDeferredTotal && !m_undecided.empty() &&
+        *m_undecided.begin() < first->first)
+      return;
+    Connection& c = *first->second;
+    m_ready.erase(first);
+    c.published = true;
+    std::vector<HeldRow> held;
+    held.swap(c.held);
+    m_deferredBytes -= c.heldBytes;
+    c.heldBytes = 0;
+    for (const HeldRow& r : held)
+      store(c, r.direction, r.bytes, r.timeUs, r.frame, r.note, r.whole);
+    if (c.done && c.tab != nullptr) m_log.close(*c.tab);
+  }
 }
 
 void NetworkImport::onRow(Connection& c, std::uint8_t direction, ByteView bytes,
                           std::int64_t timeUs, std::string_view note, bool whole, bool known) {
   if (c.kind == Connection::Kind::Other) return;
+  if (c.kind == Connection::Kind::Undecided && m_undecidedTotal + bytes.size() > kMaxUndecidedTotal)
+    return decideOther(c);
+  if (c.kind == Connection::Kind::Qarno && c.published)
+    return store(c, direction, bytes, timeUs, m_frame, note, whole);
+  c.held.push_back({direction, ByteString(bytes.begin(), bytes.end()), timeUs, m_frame,
+                    std::string(note), whole});
+  c.heldBytes += bytes.size();
   if (c.kind == Connection::Kind::Undecided) {
-    if (m_undecidedTotal + bytes.size() > kMaxUndecidedTotal) return decideOther(c);
-    c.held.push_back({direction, ByteString(bytes.begin(), bytes.end()), timeUs, m_frame,
-                      std::string(note), whole});
-    c.heldBytes += bytes.size();
     m_undecidedTotal += bytes.size();
     if (known) decideQarno(c);
     return;
   }
-  store(c, direction, bytes, timeUs, m_frame, note, whole);
+  m_deferredBytes += bytes.size();
+  m_ready.emplace(c.order, &c);  // a named port's connection is ready with its first row
+  publish(false);
 }
 
 void NetworkImport::store(Connection& c, std::uint8_t direction, ByteView bytes,
@@ -337,6 +369,7 @@ void NetworkImport::finish() {
     if (c->kind == Connection::Kind::Undecided) decideOther(*c);
     c->streams.reset();
   }
+  publish(true);
 }
 
 }  // namespace qarnolog::net

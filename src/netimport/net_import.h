@@ -6,7 +6,8 @@
 // until a whole BEX with a known name appears in either direction, its rows are held (a bounded
 // amount), then they go to the log together, or are let go when the connection turns out to be
 // something else. Connections to or from a port the user names are QARNO from their first
-// packet.
+// packet. Tabs keep the order of the connections' first packets: a QARNO connection's rows wait
+// while a connection that began before it is still undecided (a bounded amount).
 //
 // A tab: caption and "Client" the client's address:port, "Server" the server's, "BEX" empty
 // (the log shows the BEX name), "Note" what happened to the bytes. Direction 0 is client to
@@ -21,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +45,8 @@ class NetworkImport {
   // Bytes held for a connection that is not known to be QARNO yet, and for all of them.
   static constexpr std::size_t kMaxUndecidedBytes = 256u << 10;
   static constexpr std::size_t kMaxUndecidedTotal = 64u << 20;
+  // Bytes of QARNO connections held back so that tabs keep the order of first packets.
+  static constexpr std::size_t kMaxDeferredTotal = 64u << 20;
 
   // A row as stored in the log, for callers that print or index it.
   struct Row {
@@ -112,6 +116,8 @@ class NetworkImport {
              std::string_view note, bool whole, bool known);
   void decideQarno(Connection& c);
   void decideOther(Connection& c);
+  // Makes the tabs of ready connections whose turn has come; with `force`, of all of them.
+  void publish(bool force);
   void store(Connection& c, std::uint8_t direction, ByteView bytes, std::int64_t timeUs,
              std::uint64_t frame, std::string_view note, bool whole);
   void settle(Connection& c);
@@ -123,6 +129,9 @@ class NetworkImport {
   std::deque<FlowKey> m_arrivals;  // keys in order of creation, for letting quiet ones go
   std::uint64_t m_order = 0;
   std::size_t m_undecidedTotal = 0;
+  std::set<std::uint64_t> m_undecided;           // orders of undecided connections with data
+  std::map<std::uint64_t, Connection*> m_ready;  // QARNO connections waiting for their tab
+  std::size_t m_deferredBytes = 0;
   Ipv4Fragments m_fragments;
   std::uint64_t m_frame = 0;
   std::int64_t m_lastTimeUs = 0;

@@ -231,6 +231,34 @@ TEST(NetworkImport, SameConnectionAfterCloseIsANewTab) {
   EXPECT_NE(in.log.connection(0).ConnId(), in.log.connection(1).ConnId());
 }
 
+TEST(NetworkImport, TabsKeepTheOrderOfFirstPackets) {
+  // X begins first but shows its first whole BEX after Y has shown one; then X turns out to be
+  // QARNO (tabs X, Y), or other traffic (tab Y once X ends).
+  for (const bool xIsQarno : {true, false}) {
+    Import in;
+    Talk x;
+    Talk y;
+    y.client.sourcePort = 50001;
+    y.server.destinationPort = 50001;
+    in.feed(x.next(true, {}, kSyn));
+    in.feed(y.next(true, {}, kSyn));
+    const ByteString xData = xIsQarno ? kA : Bytes("GET / HTTP/1.1\r\nHost: example\r\n\r\n");
+    in.feed(x.next(true, ByteView(xData).first(10)));
+    in.feed(y.next(true, kB));
+    EXPECT_EQ(in.log.count(), 0u) << xIsQarno;  // Y waits for X
+    in.feed(x.next(true, ByteView(xData).subspan(10)));
+    in.feed(x.next(true, {}, kFin));
+    in.feed(x.next(false, {}, kFin));
+    ASSERT_EQ(in.log.count(), xIsQarno ? 2u : 1u) << xIsQarno;
+    EXPECT_EQ(Text(in.log.connection(in.log.count() - 1).caption()), "10.0.0.1:50001");
+    if (xIsQarno) {
+      EXPECT_EQ(Text(in.log.connection(0).caption()), "10.0.0.1:50000");
+      EXPECT_TRUE(in.log.connection(0).Closed());
+    }
+    EXPECT_EQ(in.log.connection(in.log.count() - 1).store().size(), 1u);
+  }
+}
+
 TEST(NetworkImport, SynFloodStaysBounded) {
   // 100,000 half-open connections, then one real one: the quiet ones are let go, the real one
   // is followed.
