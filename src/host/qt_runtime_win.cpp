@@ -66,10 +66,10 @@ int hostDpiAwareness() {
   }
 }
 
-// The platform plugin that `spec` ("name" or "name:options") names, when its file lies in the
-// plugins folder and Qt can load it; empty otherwise.
-bool platformPluginLoads(const QDir& plugins, const QString& spec) {
-  const QString name = spec.section(u':', 0, 0);
+// The platform plugin that `platformArg` ("name" or "name:options") names, when its file lies in
+// the plugins folder and Qt can load it; empty otherwise.
+bool platformPluginLoads(const QDir& plugins, const QString& platformArg) {
+  const QString name = platformArg.section(u':', 0, 0);
   if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(u'.'))
     return false;
   const QString file = plugins.filePath(QStringLiteral("platforms/q%1.dll").arg(name));
@@ -246,21 +246,22 @@ bool PrepareApplication(std::vector<std::string>& arguments) {
   // no application is made; the command line then names the one that loads, so that Qt does
   // not try the others and end the process when they fail.
   const QString wanted = qEnvironmentVariable("QT_QPA_PLATFORM");
-  QString spec;
+  QString platformArg;
   for (const QString& candidate : wanted.split(u';', Qt::SkipEmptyParts)) {
     if (platformPluginLoads(plugins, candidate)) {
-      spec = candidate;
+      platformArg = candidate;
       break;
     }
   }
-  if (wanted.isEmpty()) spec = QStringLiteral("windows");
-  if (spec.isEmpty() || !platformPluginLoads(plugins, spec)) return false;
-  if (spec.section(u':', 0, 0) == QLatin1String("windows") && !spec.contains(u"dpiawareness=")) {
-    spec += spec.contains(u':') ? u',' : u':';
-    spec += QStringLiteral("dpiawareness=%1").arg(hostDpiAwareness());
+  if (wanted.isEmpty()) platformArg = QStringLiteral("windows");
+  if (platformArg.isEmpty() || !platformPluginLoads(plugins, platformArg)) return false;
+  if (platformArg.section(u':', 0, 0) == QLatin1String("windows") &&
+      !platformArg.contains(u"dpiawareness=")) {
+    platformArg += platformArg.contains(u':') ? u',' : u':';
+    platformArg += QStringLiteral("dpiawareness=%1").arg(hostDpiAwareness());
   }
   arguments.push_back("-platform");
-  arguments.push_back(spec.toStdString());
+  arguments.push_back(platformArg.toStdString());
   return true;
 }
 
