@@ -102,6 +102,19 @@ class ViewerNetworkTest : public QObject {
     }
   }
 
+  void framesThatCannotBeReadAreSummedUp() {
+    std::vector<ByteString> frames =
+        Session(Bex(1, kType, kHello, "al"), Bex(1, kType, kLogin, "ok"));
+    frames.insert(frames.begin() + 1, ByteString(10, 0x45));  // an IPv4 header cut short
+    const QString path = write("bad_frame.pcap", ClassicPcap(net::kLinkRaw, frames));
+    Viewer viewer(m_dir.filePath("view.ini"));
+    TfrmLog& v = view(viewer, path);
+    QCOMPARE(viewer.loadMessage(v),
+             QStringLiteral("1 frame: IPv4 header cut short (first: frame 2)"));
+    QCOMPARE(v.tabCount(), 1);
+    QTRY_COMPARE(v.tab(0)->model()->rowCount(), 2);
+  }
+
   void aDamagedCaptureKeepsWhatCameBefore() {
     ByteString file = ClassicPcap(
         net::kLinkRaw, Session(Bex(1, kType, kHello, "al"), Bex(1, kType, kLogin, "ok")));

@@ -138,8 +138,11 @@ void Viewer::finish(Open& open, CaptureLoader::Status status, bool cancelled) {
                        .arg(QString::fromStdString(error.message))
                        .arg(frames);
   }
-  for (const std::string& problem : open.loader->problems())
-    open.message += QStringLiteral("\n%1").arg(QString::fromStdString(problem));
+  // Frames of a network capture that could not be read, summed up by kind.
+  for (const std::string& problem : open.loader->problems()) {
+    if (!open.message.isEmpty()) open.message += QLatin1Char('\n');
+    open.message += QString::fromStdString(problem);
+  }
   if (open.loader->dropped() > 0)
     open.message +=
         QStringLiteral("\n%1 packets did not fit in their connection and were left out.")
