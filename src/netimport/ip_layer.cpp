@@ -1,4 +1,4 @@
-// IPv4 and IPv6 header reading, and IPv4 fragment reassembly.
+// IPv4 and IPv6 header reading, and fragment reassembly.
 #include "netimport/ip_layer.h"
 
 #include <algorithm>  // std::copy, std::sort
@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t kIpv4MinHeader = 20;
 constexpr std::size_t kIpv6Header = 40;
 constexpr std::size_t kIpv6ExtensionMin = 8;
+constexpr std::size_t kIpv6FragmentHeader = 8;
 constexpr int kMaxIpv6Extensions = 8;
 
 constexpr std::uint8_t kV6HopByHop = 0;
@@ -55,7 +56,19 @@ std::string_view ParseIpv6(ByteView p, IpPacket& out) {
   std::uint8_t next = p[6];
   ByteView rest = p.subspan(kIpv6Header, payloadLength);
   for (int n = 0; n <= kMaxIpv6Extensions; ++n) {
-    if (next == kV6Fragment) return "IPv6 fragment not reassembled";
+    if (next == kV6Fragment) {
+      if (rest.size() < kIpv6FragmentHeader) return "IPv6 fragment header cut short";
+      const std::uint16_t offsetFlags = Be16(rest, 2);
+      out.id = Be32(rest, 4);
+      out.fragmentOffset = std::uint32_t(offsetFlags >> 3) * 8;
+      out.moreFragments = (offsetFlags & 1) != 0;
+      out.fragment = out.moreFragments || out.fragmentOffset != 0;
+      // The header after it is taken as the transport's: extension headers that follow a
+      // fragment header belong to the first fragment only.
+      out.protocol = rest[0];
+      out.payload = rest.subspan(kIpv6FragmentHeader);
+      return {};
+    }
     if (next != kV6HopByHop && next != kV6Routing && next != kV6DestinationOptions) {
       out.protocol = next;
       out.payload = rest;
@@ -79,33 +92,29 @@ std::string_view ParseIp(NetworkProtocol protocol, ByteView packet, IpPacket& ou
   return "not an IP packet";
 }
 
-bool Ipv4Fragments::add(const IpPacket& f, ByteView& out, std::string_view& error) {
+bool IpFragments::add(const IpPacket& f, ByteView& out, std::string_view& error) {
   error = {};
   const std::uint64_t end = std::uint64_t(f.fragmentOffset) + f.payload.size();
   if (end > kMaxDatagramBytes) {
-    error = "IPv4 fragment beyond 65,535 bytes";
+    error = "IP fragment beyond 65,535 bytes";
     return false;
   }
-  std::array<std::uint8_t, 4> source{};
-  std::array<std::uint8_t, 4> destination{};
-  std::copy(f.source.begin(), f.source.begin() + 4, source.begin());
-  std::copy(f.destination.begin(), f.destination.begin() + 4, destination.begin());
   auto it = std::find_if(m_datagrams.begin(), m_datagrams.end(), [&](const Datagram& d) {
-    return d.id == f.id && d.protocol == f.protocol && d.source == source &&
-           d.destination == destination;
+    return d.id == f.id && d.v6 == f.v6 && d.protocol == f.protocol && d.source == f.source &&
+           d.destination == f.destination;
   });
   if (it == m_datagrams.end()) {
     if (m_datagrams.size() == kMaxDatagrams) {
       m_datagrams.pop_front();
       ++m_dropped;
     }
-    m_datagrams.push_back({source, destination, f.id, f.protocol, {}, {}, 0, false});
+    m_datagrams.push_back({f.v6, f.source, f.destination, f.id, f.protocol, {}, {}, 0, false});
     it = m_datagrams.end() - 1;
   }
   Datagram& d = *it;
   if (!f.moreFragments) {
     if (d.last && d.total != end) {
-      error = "IPv4 fragments disagree on the datagram's length";
+      error = "IP fragments disagree on the datagram's length";
       m_datagrams.erase(it);
       return false;
     }

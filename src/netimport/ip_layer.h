@@ -1,5 +1,5 @@
-// IPv4 and IPv6 headers: the addresses, the transport protocol and its bytes, and IPv4
-// fragments put back together (a bounded number at a time).
+// IPv4 and IPv6 headers: the addresses, the transport protocol and its bytes, and fragments
+// put back together (a bounded number at a time).
 #pragma once
 
 #include <array>
@@ -21,21 +21,21 @@ struct IpPacket {
   std::array<std::uint8_t, 16> destination{};
   std::uint8_t protocol = 0;  // the transport protocol (after IPv6 extension headers)
   ByteView payload;           // the transport bytes
-  // IPv4 fragments: set when the packet is one fragment of a datagram.
+  // Set when the packet is one fragment of a datagram (IPv4, or IPv6 with a fragment header).
   bool fragment = false;
-  std::uint16_t id = 0;
+  std::uint32_t id = 0;
   std::uint32_t fragmentOffset = 0;  // bytes
   bool moreFragments = false;
 };
 
 // Reads an IP header. Returns an empty view on success, or what was wrong: a header cut short,
-// a header or total length that does not fit the bytes, an IPv6 fragment (not reassembled).
+// a header or total length that does not fit the bytes.
 // Padding after the total length (short Ethernet frames) is left out of the payload.
 [[nodiscard]] std::string_view ParseIp(NetworkProtocol protocol, ByteView packet, IpPacket& out);
 
-// IPv4 datagrams in fragments. Holds at most kMaxDatagrams at a time, each at most 65,535 bytes;
+// IP datagrams in fragments. Holds at most kMaxDatagrams at a time, each at most 65,535 bytes;
 // the oldest one is dropped when a new one would be one too many.
-class Ipv4Fragments {
+class IpFragments {
  public:
   static constexpr std::size_t kMaxDatagrams = 64;
   static constexpr std::uint32_t kMaxDatagramBytes = 65535;
@@ -51,9 +51,10 @@ class Ipv4Fragments {
 
  private:
   struct Datagram {
-    std::array<std::uint8_t, 4> source{};
-    std::array<std::uint8_t, 4> destination{};
-    std::uint16_t id = 0;
+    bool v6 = false;
+    std::array<std::uint8_t, 16> source{};
+    std::array<std::uint8_t, 16> destination{};
+    std::uint32_t id = 0;
     std::uint8_t protocol = 0;
     ByteString bytes;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> have;  // [begin, end) received

@@ -133,7 +133,7 @@ std::vector<std::string> NetworkImport::problems() const {
                   " (first: frame " + std::to_string(p.firstFrame) + ")");
   if (m_fragments.dropped() > 0)
     out.push_back(std::to_string(m_fragments.dropped()) +
-                  " IPv4 datagrams left unfinished: too many fragmented at once");
+                  " IP datagrams left unfinished: too many fragmented at once");
   return out;
 }
 

@@ -132,7 +132,7 @@ class NetworkImport {
   std::set<std::uint64_t> m_undecided;           // orders of undecided connections with data
   std::map<std::uint64_t, Connection*> m_ready;  // QARNO connections waiting for their tab
   std::size_t m_deferredBytes = 0;
-  Ipv4Fragments m_fragments;
+  IpFragments m_fragments;
   std::uint64_t m_frame = 0;
   std::int64_t m_lastTimeUs = 0;
   std::uint64_t m_dropped = 0;

@@ -15,8 +15,8 @@ import tempfile
 
 logging.getLogger("scapy.runtime").setLevel(logging.ERROR)
 try:
-    from scapy.all import (IP, IPv6, TCP, Ether, Dot1Q, CookedLinux, Loopback, Raw, fragment,
-                           wrpcap)
+    from scapy.all import (IP, IPv6, IPv6ExtHdrFragment, TCP, Ether, Dot1Q, CookedLinux, Loopback,
+                           Raw, fragment, fragment6, wrpcap)
     from scapy.config import conf
 except ImportError:
     print("scapy not installed (Debian python3-scapy): skipped")
@@ -193,6 +193,21 @@ def ip_fragments():
     return c.frames, [(caption(c), False, [(0, BIG, True, ""), (0, C, True, "")])]
 
 
+def ipv6_fragments():
+    c = Conversation(v6=True, client=("2001:db8::1", 50000), server=("2001:db8::2", SERVER_PORT))
+    c.handshake()
+    frame = c.segment(0, BIG)
+    c.frames.pop()
+    packet = frame[IPv6]
+    whole = IPv6(src=packet.src, dst=packet.dst) / IPv6ExtHdrFragment() / packet[TCP]
+    for i, f in enumerate(reversed(fragment6(whole, 1000))):  # last fragment first
+        f = Ether(src="02:00:00:00:00:01", dst="02:00:00:00:00:02") / f
+        f.time = frame.time + i * 0.0001
+        c.frames.append(f)
+    c.send(0, C)
+    return c.frames, [(caption(c), False, [(0, BIG, True, ""), (0, C, True, "")])]
+
+
 def five_segments():
     c = Conversation()
     c.handshake()
@@ -249,6 +264,7 @@ CASES = {
     "lost_segment": (lost_segment, 1),
     "mid_stream": (mid_stream, 1),
     "ip_fragments": (ip_fragments, 1),
+    "ipv6_fragments": (ipv6_fragments, 1),
     "five_segments": (five_segments, 1),
     "twenty_in_one": (twenty_in_one, 1),
     "cut_at_end": (cut_at_end, 1),

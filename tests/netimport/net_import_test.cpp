@@ -94,6 +94,11 @@ TEST(NetworkImport, BadFramesCostOnlyThemselves) {
   ipv6Long.resize(14 + 40, 0);
   ipv6Long[14] = 0x60;
   ipv6Long[18] = 0x10;  // payload length 4096, nothing there
+  ByteString ipv6Fragment = ipv6Long;
+  ipv6Fragment[18] = 0;
+  ipv6Fragment[19] = 4;   // payload length 4
+  ipv6Fragment[20] = 44;  // a fragment header, which needs 8 bytes
+  ipv6Fragment.resize(ipv6Fragment.size() + 4, 0);
   struct Bad {
     const char* name;
     ByteString frame;
@@ -121,12 +126,13 @@ TEST(NetworkImport, BadFramesCostOnlyThemselves) {
        "IPv4 total length below the header length"                                                                                                                                                                                                                                                                                   },
       {"IPv6 header cut",             ipv6Short,                             kLinkEthernet,                                      "IPv6 header cut short"                                                                                                                                                                                                                                                                                     },
       {"IPv6 payload length lies",                ipv6Long,                                  kLinkEthernet,                                                         "IPv6 payload length beyond"                                                                                                                                                                               },
-      {"TCP header cut",       ByteString(good.begin(),                       good.begin() + 14 + 20 + 10),                                         kLinkEthernet,
+      {"IPv6 fragment header cut",       ipv6Fragment,                       kLinkEthernet,                                         "IPv6 fragment header cut short"                                                                                                                                       },
+      {"TCP header cut",       ByteString(good.begin(),                            good.begin() + 14 + 20 + 10),                                                         kLinkEthernet,
        "IPv4 total length beyond"},
-      {"TCP data offset below 20",                 offsetShort,                           kLinkEthernet,                                         "TCP data offset below 20"                                                                                                                                                                      },
+      {"TCP data offset below 20",                 offsetShort,                           kLinkEthernet,                                    "TCP data offset below 20"                                                                                                                                                 },
       {"TCP data offset past the segment",                                offsetPast,                                              kLinkEthernet,
        "TCP data offset past the segment"                                                                                                                                                                                                                              },
-      {"link type not read",                                good,                                      999,                                                             "link type not read"               },
+      {"link type not read",                                good,                                      999,                                                             "link type not read"                                    },
   };
   for (const Bad& c : cases) {
     Import in;
