@@ -193,15 +193,22 @@ NetworkImport::Connection* NetworkImport::create(const FlowKey& key, const IpPac
 
 void NetworkImport::makeRoom() {
   // The oldest connections that ended, or never carried data (half-open ones, a SYN flood, other
-  // traffic) go first; those still being cut stay.
-  while (m_connections.size() >= kMaxFollowed && !m_arrivals.empty()) {
+  // traffic) go first; those still being cut go to the back of the line. A few are looked at
+  // per new connection, so that a line of busy ones costs no more than that.
+  constexpr int kLookedAt = 64;
+  for (int n = 0; n < kLookedAt && m_connections.size() >= kMaxFollowed && !m_arrivals.empty();
+       ++n) {
     const FlowKey key = m_arrivals.front();
     m_arrivals.pop_front();
     const auto it = m_connections.find(key);
     if (it == m_connections.end()) continue;
     const Connection& c = *it->second;
-    if (m_ready.contains(c.order) || m_undecided.contains(c.order)) continue;
-    if (c.done || (!c.streams && c.held.empty())) m_connections.erase(it);
+    const bool busy = m_ready.contains(c.order) || m_undecided.contains(c.order) ||
+                      (!c.done && (c.streams || !c.held.empty()));
+    if (busy)
+      m_arrivals.push_back(key);
+    else
+      m_connections.erase(it);
   }
   if (m_arrivals.size() > 2 * kMaxFollowed + m_connections.size()) {
     std::erase_if(m_arrivals, [this](const FlowKey& k) { return !m_connections.contains(k); });

@@ -17,16 +17,22 @@ void StreamReassembler::compare(std::uint64_t offset, ByteView bytes) {
   const std::uint64_t oldest = m_next > kHistory ? m_next - kHistory : 0;
   for (std::size_t i = 0; i < bytes.size() && !different; ++i) {
     const std::uint64_t at = offset + i;
-    if (at >= oldest && !m_history.empty() && m_history[at % kHistory] != bytes[i])
-      different = true;
+    if (at >= oldest && at < m_next && m_history[at % kHistory] != bytes[i]) different = true;
   }
   m_sink.retransmission(offset, offset + bytes.size(), different);
 }
 
 void StreamReassembler::deliver(ByteView bytes, std::int64_t timeUs) {
   if (bytes.empty()) return;
-  if (m_history.empty()) m_history.resize(kHistory);
-  for (std::size_t i = 0; i < bytes.size(); ++i) m_history[(m_next + i) % kHistory] = bytes[i];
+  // The history grows with the stream up to kHistory, then wraps: a connection that carries a
+  // few bytes costs a few bytes.
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::uint64_t at = m_next + i;
+    if (at < kHistory)
+      m_history.push_back(bytes[i]);
+    else
+      m_history[at % kHistory] = bytes[i];
+  }
   m_next += bytes.size();
   m_sink.data(bytes, timeUs);
 }

@@ -73,7 +73,8 @@ class StreamReassembler {
   std::uint64_t m_finOffset = 0;
   std::map<std::uint64_t, ByteString> m_buffered;  // out-of-order pieces, not overlapping
   std::size_t m_bufferedBytes = 0;
-  ByteString m_history;  // ring of the last kHistory bytes handed over, by offset % kHistory
+  ByteString
+      m_history;  // the last kHistory bytes handed over (fewer at first), by offset % kHistory
 };
 
 }  // namespace qarnolog::net

@@ -155,5 +155,25 @@ TEST(StreamReassembly, ManyOverlappingRetransmissionsStayCheap) {
   EXPECT_EQ(sink.events.find('!'), std::string::npos);
 }
 
+TEST(StreamReassembly, RetransmissionsAreComparedWithTheRecentHistoryOnly) {
+  // After more than kHistory bytes, a recent copy is compared (and found different), an old one
+  // cannot be and counts as the same.
+  Recorder sink;
+  StreamReassembler stream(sink);
+  stream.syn(0);
+  const std::size_t total = StreamReassembler::kHistory + 4000;
+  ByteString bytes(total);
+  for (std::size_t i = 0; i < total; ++i) bytes[i] = std::uint8_t(i * 7);
+  for (std::size_t at = 0; at < total; at += 1000)
+    stream.segment(std::uint32_t(1 + at), ByteView(bytes).subspan(at, 1000), false, 0);
+  sink.events.clear();
+  const ByteString changed(10, 0xEE);
+  stream.segment(std::uint32_t(1 + total - 10), changed, false, 0);  // recent
+  stream.segment(1 + 100, changed, false, 0);                        // older than the history
+  stream.segment(std::uint32_t(1 + total - 10), ByteView(bytes).subspan(total - 10), false, 0);
+  const std::string recent = std::to_string(total - 10) + "-" + std::to_string(total);
+  EXPECT_EQ(sink.events, "R" + recent + "!R100-110=R" + recent + "=");
+}
+
 }  // namespace
 }  // namespace qarnolog::net
