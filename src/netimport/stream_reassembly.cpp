@@ -12,9 +12,10 @@ void StreamReassembler::syn(std::uint32_t seq) {
 }
 
 void StreamReassembler::compare(std::uint64_t offset, ByteView bytes) {
-  // Bytes older than the history cannot be compared: they count as the same.
+  // Bytes older than the history cannot be compared, nor can bytes from before the latest gap
+  // (their slots hold older bytes or none): they count as the same.
   bool different = false;
-  const std::uint64_t oldest = m_next > kHistory ? m_next - kHistory : 0;
+  const std::uint64_t oldest = std::max(m_next > kHistory ? m_next - kHistory : 0, m_historyFrom);
   for (std::size_t i = 0; i < bytes.size() && !different; ++i) {
     const std::uint64_t at = offset + i;
     if (at >= oldest && at < m_next && m_history[at % kHistory] != bytes[i]) different = true;
@@ -27,11 +28,9 @@ void StreamReassembler::deliver(ByteView bytes, std::int64_t timeUs) {
   // The history grows with the stream up to kHistory, then wraps: a connection that carries a
   // few bytes costs a few bytes.
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const std::uint64_t at = m_next + i;
-    if (at < kHistory)
-      m_history.push_back(bytes[i]);
-    else
-      m_history[at % kHistory] = bytes[i];
+    const std::size_t index = std::size_t((m_next + i) % kHistory);
+    if (index >= m_history.size()) m_history.resize(index + 1);
+    m_history[index] = bytes[i];
   }
   m_next += bytes.size();
   m_sink.data(bytes, timeUs);
@@ -116,6 +115,7 @@ void StreamReassembler::segment(std::uint32_t seq, ByteView payload, bool fin,
     const std::uint64_t first = m_buffered.begin()->first;
     m_sink.gap(first - m_next, timeUs);
     m_next = first;
+    m_historyFrom = m_next;
     drain(timeUs);
   }
 }
@@ -126,6 +126,7 @@ void StreamReassembler::flushAll(std::int64_t timeUs, bool closed) {
     if (first > m_next) {
       m_sink.gap(first - m_next, timeUs);
       m_next = first;
+      m_historyFrom = m_next;
     }
     drain(timeUs);
   }

@@ -75,6 +75,7 @@ class StreamReassembler {
   std::size_t m_bufferedBytes = 0;
   ByteString
       m_history;  // the last kHistory bytes handed over (fewer at first), by offset % kHistory
+  std::uint64_t m_historyFrom = 0;  // offset after the latest gap: what the history may compare
 };
 
 }  // namespace qarnolog::net

@@ -77,6 +77,12 @@ const Case kCases[] = {
      Ending::Finish,
      "R2-3=R4-5=G1D[b]D[c]D[d]D[e]D[f]E0"                                                                                            },
     {"lost segment",                       true,  100,        {{101, "abc"}, {107, "ghi"}},        Ending::Finish, "D[abc]G3D[ghi]E0"},
+ // After a gap the history has a hole: it must not be read where it was never written.
+    {"gap longer than the history",
+     true,                                        100,
+     {{101, "abc"}, {20101, "xyz"}},
+     Ending::Finish,
+     "D[abc]G19997D[xyz]E0"                                                                                                          },
     {"sequence numbers wrap",
      true,                                        0xFFFFFFFE,
      {{0xFFFFFFFF, "ab"}, {1, "cd"}, {3, "e"}},
@@ -161,7 +167,8 @@ TEST(StreamReassembly, RetransmissionsAreComparedWithTheRecentHistoryOnly) {
   Recorder sink;
   StreamReassembler stream(sink);
   stream.syn(0);
-  const std::size_t total = StreamReassembler::kHistory + 4000;
+  constexpr std::size_t total = 20000;  // more than kHistory, in whole segments of 1,000
+  static_assert(total > StreamReassembler::kHistory);
   ByteString bytes(total);
   for (std::size_t i = 0; i < total; ++i) bytes[i] = std::uint8_t(i * 7);
   for (std::size_t at = 0; at < total; at += 1000)
