@@ -48,6 +48,9 @@ CaptureLoader::Status CaptureLoader::step(std::size_t maxPackets, const Each& ea
     packet.timeUs = m_packet.timeUs;
     for (std::size_t k = 0; k < 4; ++k) packet.texts[k] = m_packet.texts[k];
     const bool qarno = interface.linkType == kLinkTypeQarno;
+    // A saved row of ours that does not parse keeps the notes it was saved with; a packet of
+    // another link type shows none.
+    packet.keepTextsUnparsed = qarno && m_packet.hasTexts;
     if (!m_log.store(connection, packet, qarno)) {
       ++m_dropped;
       continue;

@@ -26,6 +26,9 @@ struct LogPacket {
   ByteView bytes;
   std::int64_t timeUs = 0;                   // arrival, microseconds since the epoch (UTC)
   std::array<std::u16string_view, 4> texts;  // host columns; an empty third shows the BEX name
+  // A packet that does not parse keeps no texts from a host (its row shows only its length);
+  // an importer's rows that do not parse (skipped or cut bytes) keep theirs, which say why.
+  bool keepTextsUnparsed = false;
 };
 
 }  // namespace qarnolog

@@ -79,7 +79,9 @@ bool PacketLog::store(LogConnection& connection, const LogPacket& packet, bool q
   TQarnoHeader header;
   std::uint32_t record = 0;
   if (!qarno || !ParseBexHeader(packet.bytes, header)) {
-    record = store.appendUnparsed(packet.bytes, packet.direction, packet.timeUs);
+    record =
+        store.appendUnparsed(packet.bytes, packet.direction, packet.timeUs,
+                             packet.keepTextsUnparsed ? packet.texts : PacketStore::HostTexts{});
   } else {
     PacketStore::HostTexts texts = packet.texts;
     if (texts[2].empty()) {

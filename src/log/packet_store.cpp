@@ -31,26 +31,18 @@ ArenaLocation copyInto(Arena& arena, ByteView bytes) {
 // A failed append (out of memory) may leave unused room in an arena, never a record that
 // points at half-written data: the record is stored last.
 std::uint32_t PacketStore::appendUnparsed(ByteView bytes, std::uint8_t direction,
-                                          std::int64_t timeUs) {
+                                          std::int64_t timeUs, const HostTexts& texts) {
   if (full()) throw std::length_error("packet store full");
   TIntLogData record;
   record.TimeUs = timeUs;
   record.Direction = direction;
   record.ByteCount = std::uint32_t(bytes.size());
   record.Bytes = copyInto(m_bytes, bytes);
+  storeTexts(record, texts);
   return appendRecord(record);
 }
 
-std::uint32_t PacketStore::appendParsed(std::uint8_t direction, ByteView bytes, std::int64_t timeUs,
-                                        const HostTexts& texts) {
-  if (full()) throw std::length_error("packet store full");
-  TIntLogData record;
-  record.TimeUs = timeUs;
-  record.Direction = direction;
-  record.Flags = kParsed;
-  record.ByteCount = std::uint32_t(bytes.size());
-  record.Bytes = copyInto(m_bytes, bytes);
-
+void PacketStore::storeTexts(TIntLogData& record, const HostTexts& texts) {
   std::size_t textLength = 0;
   for (const std::u16string_view text : texts) textLength += text.size();
   char16_t* textOut = m_texts.allocate(textLength, record.Texts);
@@ -62,6 +54,18 @@ std::uint32_t PacketStore::appendParsed(std::uint8_t direction, ByteView bytes, 
       textOut += text.size();
     }
   }
+}
+
+std::uint32_t PacketStore::appendParsed(std::uint8_t direction, ByteView bytes, std::int64_t timeUs,
+                                        const HostTexts& texts) {
+  if (full()) throw std::length_error("packet store full");
+  TIntLogData record;
+  record.TimeUs = timeUs;
+  record.Direction = direction;
+  record.Flags = kParsed;
+  record.ByteCount = std::uint32_t(bytes.size());
+  record.Bytes = copyInto(m_bytes, bytes);
+  storeTexts(record, texts);
   if (m_lowering != nullptr) storeFilterText(record, m_clock.at(timeUs), texts);
   return appendRecord(record);
 }

@@ -54,8 +54,9 @@ class PacketStore {
   std::uint32_t appendParsed(std::uint8_t direction, ByteView bytes, std::int64_t timeUs,
                              const HostTexts& texts);
   // Appends a packet that does not parse: its bytes, and its direction and arrival time for
-  // saving (shown as number 0, no time, empty texts, direction 0).
-  std::uint32_t appendUnparsed(ByteView bytes, std::uint8_t direction = 0, std::int64_t timeUs = 0);
+  // saving (shown as number 0, no time, direction 0), with the texts given (none from a host).
+  std::uint32_t appendUnparsed(ByteView bytes, std::uint8_t direction = 0, std::int64_t timeUs = 0,
+                               const HostTexts& texts = {});
 
   [[nodiscard]] std::uint32_t size() const { return m_size; }
   [[nodiscard]] bool empty() const { return m_size == 0; }
@@ -95,6 +96,7 @@ class PacketStore {
   static constexpr std::size_t kChunkBytes = 1u << 20;
 
   std::uint32_t appendRecord(const TIntLogData& record);
+  void storeTexts(TIntLogData& record, const HostTexts& texts);
   void storeFilterText(TIntLogData& record, std::u16string_view time, const HostTexts& texts);
 
   FilterLowering m_lowering;

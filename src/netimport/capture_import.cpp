@@ -104,8 +104,10 @@ CaptureLoader::Status CaptureImporter::stepPcapng(std::size_t maxPackets) {
     packet.bytes = m_packet.bytes;
     packet.timeUs = m_packet.timeUs;
     for (std::size_t k = 0; k < kHostTextCount; ++k) packet.texts[k] = m_packet.texts[k];
-    // Packets of other link types are kept as rows that do not parse, as CaptureLoader keeps them.
+    // Packets of other link types are kept as rows that do not parse, as CaptureLoader keeps them,
+    // without texts; a saved row of ours that does not parse keeps its notes.
     const bool qarno = interface.linkType == kLinkTypeQarno;
+    packet.keepTextsUnparsed = qarno && m_packet.hasTexts;
     if (!m_log.store(*connection, packet, qarno)) {
       ++m_dropped;
       continue;

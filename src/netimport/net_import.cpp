@@ -355,6 +355,7 @@ void NetworkImport::store(Connection& c, std::uint8_t direction, ByteView bytes,
   packet.bytes = bytes;
   packet.timeUs = timeUs;
   packet.texts = {c.clientText, c.serverText, u"", m_note16};
+  packet.keepTextsUnparsed = true;  // skipped and cut bytes say what they are
   if (!m_log.store(*c.tab, packet, whole)) {
     ++m_dropped;
     return;

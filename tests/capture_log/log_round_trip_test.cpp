@@ -498,5 +498,46 @@ TEST(LogSave, ASinkThatFailsFailsTheSave) {
   }
 }
 
+TEST(LogStore, RowsThatDoNotParseKeepTextsOnlyFromAnImporter) {
+  // A host's packet that does not parse shows only its length; an importer's row of skipped
+  // bytes keeps the note that says what they are, also through a save and a load.
+  PacketLog log;
+  ConnectionInfo info;
+  info.connId = 1;
+  info.caption = u"c";
+  const ByteString shortBytes = {0x01, 0x02};
+  LogPacket packet;
+  packet.bytes = shortBytes;
+  packet.texts = {u"client", u"server", u"", u"skipped 2 bytes"};
+  LogConnection* connection = log.Packet(info, packet);
+  ASSERT_NE(connection, nullptr);
+  packet.keepTextsUnparsed = true;
+  ASSERT_TRUE(log.store(*connection, packet));
+  const PacketStore& store = connection->store();
+  ASSERT_EQ(store.size(), 2u);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(store.colText(0, k), u"") << k;
+  EXPECT_EQ(store.colText(1, 3), u"skipped 2 bytes");
+  EXPECT_FALSE(store.parsed(1));
+
+  const SavePart part{connection, nullptr};
+  ByteString file;
+  struct Sink : ByteSink {
+    ByteString& out;
+    explicit Sink(ByteString& o) : out(o) {}
+    bool write(ByteView bytes) override {
+      out.insert(out.end(), bytes.begin(), bytes.end());
+      return true;
+    }
+  } sink(file);
+  ASSERT_TRUE(SaveLog(sink, "", std::span<const SavePart>(&part, 1)));
+  PacketLog again;
+  CaptureLoader loader(file, again);
+  ASSERT_EQ(loader.step(10), CaptureLoader::Status::Done);
+  const PacketStore& reloaded = again.connection(0).store();
+  ASSERT_EQ(reloaded.size(), 2u);
+  EXPECT_EQ(reloaded.colText(0, 3), u"");
+  EXPECT_EQ(reloaded.colText(1, 3), u"skipped 2 bytes");
+}
+
 }  // namespace
 }  // namespace qarnolog
