@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>  // std::memcpy
 
+#include "wire/text.h"
+
 namespace qarnolog {
 
 namespace {
@@ -102,37 +104,10 @@ int HexValue(char c) {
   return -1;
 }
 
-// Decodes one UTF-8 sequence at `i` and advances past it. Returns false when it is malformed,
-// truncated, overlong, a surrogate or past U+10FFFF (then `i` is advanced by one byte).
+// Decodes one UTF-8 sequence at `i` and advances past it (the wire layer's strict decoder).
 bool DecodeUtf8(std::string_view text, std::size_t& i, char32_t& out) {
-  const auto lead = static_cast<std::uint8_t>(text[i]);
-  ++i;
-  if (lead < 0x80) {
-    out = lead;
-    return true;
-  }
-  std::size_t extra = 0;
-  char32_t c = 0;
-  char32_t minimum = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1, c = lead & 0x1Fu, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2, c = lead & 0x0Fu, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3, c = lead & 0x07u, minimum = 0x10000;
-  } else {
-    return false;
-  }
-  if (text.size() - i < extra) return false;
-  for (std::size_t k = 0; k < extra; ++k) {
-    const auto b = static_cast<std::uint8_t>(text[i + k]);
-    if ((b & 0xC0) != 0x80) return false;
-    c = c << 6 | (b & 0x3Fu);
-  }
-  if (c < minimum || c > 0x10FFFF || IsSurrogate(c)) return false;
-  i += extra;
-  out = c;
-  return true;
+  return DecodeUtf8At(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), i,
+                      out);
 }
 
 void AppendUtf16(std::u16string& out, char32_t c) {

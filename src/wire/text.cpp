@@ -30,42 +30,8 @@ constexpr std::array<char16_t, 128> kCp1251High = {
 
 // Reads one UTF-8 sequence at `i`; returns U+FFFD and advances by one byte when malformed.
 char32_t NextUtf8(ByteView bytes, std::size_t& i) {
-  const std::uint8_t lead = bytes[i];
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  int extra = 0;
   char32_t c = 0;
-  char32_t minimum = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1, c = lead & 0x1Fu, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2, c = lead & 0x0Fu, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3, c = lead & 0x07u, minimum = 0x10000;
-  } else {
-    ++i;
-    return 0xFFFD;
-  }
-  if (bytes.size() - i <= static_cast<std::size_t>(extra)) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const std::uint8_t b = bytes[i + static_cast<std::size_t>(k)];
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (b & 0x3Fu);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++i;
-    return 0xFFFD;
-  }
-  i += static_cast<std::size_t>(extra) + 1;
-  return c;
+  return DecodeUtf8At(bytes, i, c) ? c : 0xFFFD;
 }
 
 ByteView AsBytes(std::string_view text) {
@@ -152,6 +118,37 @@ std::string LowerCaseText(std::string_view text) {
 
 std::string UpperCaseText(std::string_view text) {
   return MapCase(text, [](std::wint_t c) { return std::towupper(c); });
+}
+
+bool DecodeUtf8At(ByteView bytes, std::size_t& i, char32_t& out) {
+  const std::uint8_t lead = bytes[i];
+  ++i;
+  if (lead < 0x80) {
+    out = lead;
+    return true;
+  }
+  std::size_t extra = 0;
+  char32_t c = 0;
+  char32_t minimum = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1, c = lead & 0x1Fu, minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2, c = lead & 0x0Fu, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3, c = lead & 0x07u, minimum = 0x10000;
+  } else {
+    return false;
+  }
+  if (bytes.size() - i < extra) return false;
+  for (std::size_t k = 0; k < extra; ++k) {
+    const std::uint8_t b = bytes[i + k];
+    if ((b & 0xC0) != 0x80) return false;
+    c = (c << 6) | (b & 0x3Fu);
+  }
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  i += extra;
+  out = c;
+  return true;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {

@@ -25,6 +25,10 @@ ByteString Utf8ToCp1251(std::string_view text);
 // sequence becomes one U+FFFD and decoding resumes at the next byte that can start a sequence.
 std::string DecodeUtf8(ByteView bytes);
 
+// Decodes the UTF-8 sequence at `i` into `out` and advances past it. False when it is malformed,
+// truncated, overlong, a surrogate or past U+10FFFF; `i` then advances by one byte.
+bool DecodeUtf8At(ByteView bytes, std::size_t& i, char32_t& out);
+
 // Appends the UTF-8 encoding of one character (surrogates and values past U+10FFFF as U+FFFD).
 void AppendUtf8(std::string& out, char32_t c);
 
