@@ -1,21 +1,5 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (POSIX threads) and a Qt for
-# MinGW unpacked at QT_MINGW_PREFIX; Qt's host tools (moc, rcc, uic) come from the native Qt
+# MinGW unpacked at QT_MINGW_PREFIX; Qt's host tools come from the native Qt
 # (configure with -DQT_HOST_PATH=/usr).
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${QT_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Passed on to try_compile projects, which read this file again.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QT_MINGW_PREFIX)
-# The native rcc compresses with zstd, which this Qt for MinGW was built without.
-set(CMAKE_AUTORCC_OPTIONS --no-zstd)
-# Release at -O2, as the Linux build: GCC 12 at -O3 reports overlaps that cannot happen when it
-# inlines std::string concatenation (-Wrestrict, GCC bug 105329), and -Werror stops the build.
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of Release builds")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of Release builds")
+set(QARNOLOG_MINGW_PROCESSOR x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
