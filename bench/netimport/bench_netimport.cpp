@@ -61,7 +61,7 @@ const Capture& TheCapture() {
     const ByteString header = ClassicPcap(net::kLinkEthernet, {});
     out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
     const std::uint64_t total = BexCount();
-    std::vector<std::uint32_t> seq(kConnections);
+    std::vector<RecordIndex> seq(kConnections);
     std::uint32_t second = 1700000000;
     for (std::uint32_t k = 0; k < kConnections; ++k) {
       Segment syn{.source = 0x0A000000 + k,

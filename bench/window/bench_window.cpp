@@ -59,7 +59,7 @@ std::u16string_view U16(const QString& text) {
 // One tab's worth of rows: a store of 1,000,000 parsed packets of 64 random bytes with time
 // stamps and host texts, its list model and a shown list view.
 struct ListFixture {
-  PacketStore store{&FilterLowering16};
+  PacketStore store;
   ImageList images;
   std::unique_ptr<PacketListModel> model;
   QTableView view;
@@ -88,7 +88,7 @@ struct ListFixture {
   }
 
   void showAll() { model->setVisibleRows(VisibleRecords(store, FilterTest(), FindTest())); }
-  void showAndPaint(std::vector<std::uint32_t> rows) {
+  void showAndPaint(std::vector<RecordIndex> rows) {
     model->setVisibleRows(std::move(rows));
     view.viewport()->repaint();
   }
@@ -128,14 +128,14 @@ void FilterApply(benchmark::State& state, ListFixture& list) {
       state,
       [&] {
         const FilterTest filter(FilterLowerCase(kTyped[key++ % std::size(kTyped)]), false);
-        std::vector<std::uint32_t> rows = VisibleRecords(list.store, filter, FindTest());
+        std::vector<RecordIndex> rows = VisibleRecords(list.store, filter, FindTest());
         shown = rows.size();
         list.showAndPaint(std::move(rows));
       },
       [&] {
         // Lower-cases each row's texts on every keystroke.
         const QString pattern = kTyped[baseKey++ % std::size(kTyped)].toLower();
-        std::vector<std::uint32_t> rows;
+        std::vector<RecordIndex> rows;
         rows.reserve(list.store.size());
         for (std::uint32_t r = 0; r < list.store.size(); ++r) {
           QString text = QStringView(list.store.timeText(r)).toString();
@@ -158,12 +158,12 @@ void FindApply(benchmark::State& state, ListFixture& list, const QString& hexTex
       state,
       [&] {
         const FindTest find(hexText, true);
-        std::vector<std::uint32_t> rows = VisibleRecords(list.store, FilterTest(), find);
+        std::vector<RecordIndex> rows = VisibleRecords(list.store, FilterTest(), find);
         shown = rows.size();
         list.showAndPaint(std::move(rows));
       },
       [&] {
-        std::vector<std::uint32_t> rows;
+        std::vector<RecordIndex> rows;
         rows.reserve(list.store.size());
         for (std::uint32_t r = 0; r < list.store.size(); ++r) {
           const ByteView bytes = list.store.bytes(r);
@@ -239,7 +239,7 @@ class PlainTableModel : public QAbstractTableModel {
 // (copied in, where the apply moves in a vector it has just filled) and the repaint, against the
 // same reset and repaint of a plain model in a plain view.
 void FilterShow(benchmark::State& state, ListFixture& list) {
-  const std::vector<std::uint32_t> shown[] = {
+  const std::vector<RecordIndex> shown[] = {
       VisibleRecords(list.store, FilterTest(FilterLowerCase(u"l"), false), FindTest()),
       VisibleRecords(list.store, FilterTest(FilterLowerCase(u"login"), false), FindTest())};
   PlainTableModel plain;

@@ -28,16 +28,11 @@ void CaptureAutosave::addConnection(const LogConnection& connection) {
   AppendInterface(m_buffer, CaptureConnectionOf(connection));
 }
 
-void CaptureAutosave::addPacket(const LogConnection& connection, std::uint32_t record) {
+void CaptureAutosave::addPacket(const LogConnection& connection, RecordIndex record) {
   if (!active()) return;
   const auto it = m_interfaces.find(&connection);
   if (it == m_interfaces.end()) return;
-  const PacketStore& store = connection.store();
-  PacketToWrite packet;
-  packet.timeUs = store.record(record).TimeUs;
-  packet.direction = store.record(record).Direction;
-  packet.bytes = store.bytes(record);
-  for (int k = 0; k < 4; ++k) packet.texts[std::size_t(k)] = store.colText(record, k);
+  const PacketToWrite packet = PacketToWriteOf(connection.store(), record, m_texts);
   AppendPacket(m_buffer, it->second, packet);
 }
 

@@ -23,7 +23,7 @@ class CaptureAutosave {
   // A connection's interface; its packets follow.
   void addConnection(const LogConnection& connection);
   // A packet of a connection added before, as it was stored (record of its store).
-  void addPacket(const LogConnection& connection, std::uint32_t record);
+  void addPacket(const LogConnection& connection, RecordIndex record);
 
   // Writes what was added since the last flush. False (once, with the reason) when the file
   // could not take it: autosave then stops.
@@ -36,6 +36,7 @@ class CaptureAutosave {
   OutputFile m_file;
   std::string m_path;
   ByteString m_buffer;
+  std::array<std::u16string, 4> m_texts;  // widened Latin-1 texts of the packet being added
   // Each connection's interface. A connection made at the address of one that was removed
   // replaces its entry: interfaces are numbered by how many were written, not by the map.
   std::unordered_map<const LogConnection*, std::uint32_t> m_interfaces;

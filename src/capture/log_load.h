@@ -21,7 +21,7 @@ class CaptureLoader {
   // type, which is stored as a row that does not parse.
   struct Stored {
     LogConnection* connection = nullptr;
-    std::uint32_t record = 0;
+    RecordIndex record = 0;
     std::uint64_t frame = 0;
     const CapturePacket* packet = nullptr;
     const CaptureConnection* interface = nullptr;

@@ -29,20 +29,36 @@ CaptureConnection CaptureConnectionOf(const LogConnection& connection) {
   return out;
 }
 
+PacketToWrite PacketToWriteOf(const PacketStore& store, RecordIndex r,
+                              std::array<std::u16string, 4>& texts) {
+  PacketToWrite packet;
+  const TIntLogData& record = store.record(r);
+  packet.timeUs = record.TimeUs();
+  packet.direction = record.Direction();
+  packet.bytes = record.bytes();
+  for (std::size_t k = 0; k < 4; ++k) {
+    const StoredText text = record.colText(int(k));
+    if (text.wide) {
+      packet.texts[k] = {static_cast<const char16_t*>(text.data), text.length};
+    } else {
+      texts[k].clear();
+      text.appendTo(texts[k]);
+      packet.texts[k] = texts[k];
+    }
+  }
+  return packet;
+}
+
 bool SaveLog(ByteSink& sink, std::string_view comment, std::span<const SavePart> parts) {
   ByteString buffer;
   buffer.reserve(kFlushBytes + (64u << 10));
   AppendSectionHeader(buffer, comment);
   for (const SavePart& part : parts) AppendInterface(buffer, CaptureConnectionOf(*part.connection));
 
-  const auto savePacket = [&](std::uint32_t interfaceId, std::uint32_t r) {
+  std::array<std::u16string, 4> texts;
+  const auto savePacket = [&](std::uint32_t interfaceId, RecordIndex r) {
     const PacketStore& store = parts[interfaceId].connection->store();
-    PacketToWrite packet;
-    const TIntLogData& record = store.record(r);
-    packet.timeUs = record.TimeUs;
-    packet.direction = record.Direction;
-    packet.bytes = store.bytes(r);
-    for (int k = 0; k < 4; ++k) packet.texts[std::size_t(k)] = store.colText(r, k);
+    const PacketToWrite packet = PacketToWriteOf(store, r, texts);
     AppendPacket(buffer, interfaceId, packet);
     if (buffer.size() < kFlushBytes) return true;
     const bool written = sink.write(buffer);
@@ -52,28 +68,30 @@ bool SaveLog(ByteSink& sink, std::string_view comment, std::span<const SavePart>
 
   // The packets of all parts go out merged by arrival time, each part's own order kept, so that
   // a reader meets them, and the extension registrations among them, in the order they came.
-  // Each part's next position in its record list (or its store); records past the store's end
+  // Each part's next position in its record list (or its store); records that are not resident
   // are skipped.
-  std::vector<std::size_t> next(parts.size(), 0);
-  const auto advance = [&](std::uint32_t interfaceId, std::uint32_t& r) {
+  std::vector<RecordIndex> next(parts.size(), 0);
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    if (parts[i].records == nullptr) next[i] = parts[i].connection->store().first();
+  const auto advance = [&](std::uint32_t interfaceId, RecordIndex& r) {
     const SavePart& part = parts[interfaceId];
-    const std::uint32_t size = part.connection->store().size();
-    const std::size_t end = part.records != nullptr ? part.records->size() : size;
+    const PacketStore& store = part.connection->store();
+    const RecordIndex end = part.records != nullptr ? part.records->size() : store.size();
     while (next[interfaceId] < end) {
-      const std::size_t at = next[interfaceId]++;
-      r = part.records != nullptr ? (*part.records)[at] : std::uint32_t(at);
-      if (r < size) return true;
+      const RecordIndex at = next[interfaceId]++;
+      r = part.records != nullptr ? (*part.records)[std::size_t(at)] : at;
+      if (store.resident(r)) return true;
     }
     return false;
   };
   // The head of each part that has packets left: time, interface, record. Equal times go in
   // interface order.
-  using Head = std::tuple<std::int64_t, std::uint32_t, std::uint32_t>;
+  using Head = std::tuple<std::int64_t, std::uint32_t, RecordIndex>;
   std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
   const auto push = [&](std::uint32_t interfaceId) {
-    std::uint32_t r = 0;
+    RecordIndex r = 0;
     if (advance(interfaceId, r))
-      heads.emplace(parts[interfaceId].connection->store().record(r).TimeUs, interfaceId, r);
+      heads.emplace(parts[interfaceId].connection->store().timeUs(r), interfaceId, r);
   };
   for (std::uint32_t interfaceId = 0; interfaceId < parts.size(); ++interfaceId) push(interfaceId);
   while (!heads.empty()) {
@@ -84,7 +102,7 @@ bool SaveLog(ByteSink& sink, std::string_view comment, std::span<const SavePart>
     for (;;) {
       if (!savePacket(interfaceId, r)) return false;
       if (!advance(interfaceId, r)) break;
-      const Head head{parts[interfaceId].connection->store().record(r).TimeUs, interfaceId, r};
+      const Head head{parts[interfaceId].connection->store().timeUs(r), interfaceId, r};
       if (!heads.empty() && heads.top() < head) {
         heads.push(head);
         break;

@@ -21,9 +21,14 @@ class ByteSink {
 };
 
 // One connection to save, with all its packets or only the listed records (ascending).
+// A stored packet as it is written. Latin-1 texts are widened into `texts`, which the views of
+// the result may point into.
+[[nodiscard]] PacketToWrite PacketToWriteOf(const PacketStore& store, RecordIndex record,
+                                            std::array<std::u16string, 4>& texts);
+
 struct SavePart {
   const LogConnection* connection = nullptr;
-  const std::vector<std::uint32_t>* records = nullptr;  // null: every record
+  const std::vector<RecordIndex>* records = nullptr;  // null: every resident record
 };
 
 // Writes a section with `comment` and the parts in order. Packets that do not parse are saved

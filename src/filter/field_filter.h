@@ -29,7 +29,7 @@ struct FilterPacket {
   ByteView bytes;              // the packet's bytes
   bool parsed = true;          // false: a row that does not parse, whatever its bytes
   std::uint16_t extType = 0;   // the extension type the packet is decoded with
-  std::uint32_t number = 0;    // the row's number (0 for a packet that does not parse)
+  std::uint64_t number = 0;    // the row's number (0 for a packet that does not parse)
   std::uint32_t length = 0;    // the row's length in bytes
   std::uint8_t direction = 0;  // the row's direction
   std::array<std::u16string_view, 4> texts;  // the host's texts col1 to col4

@@ -14,12 +14,24 @@ constexpr std::array<int, 3> kFixedColumnWidths = {50, 140, 50};
 }  // namespace
 
 TLogTab::TLogTab(LogConnection& connection, QTableView* list, QWidget* parent)
-    : QWidget(parent), m_connection(connection), m_list(list) {
+    : QWidget(parent), m_connection(connection), m_droppedBar(new QLabel(this)), m_list(list) {
   std::array<QString, 4> titles;
   for (std::size_t k = 0; k < 4; ++k) titles[k] = QStringView(connection.titles()[k]).toString();
   m_model = std::make_unique<PacketListModel>(connection.store(), std::move(titles));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_droppedBar->setObjectName(QStringLiteral("DroppedBar"));
+  m_droppedBar->setWordWrap(true);
+  m_droppedBar->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_droppedBar->setContentsMargins(6, 3, 6, 3);
+  m_droppedBar->setAutoFillBackground(true);
+  QPalette bar = m_droppedBar->palette();
+  bar.setColor(QPalette::Window, QColor(255, 243, 205));
+  bar.setColor(QPalette::WindowText, QColor(0, 0, 0));
+  m_droppedBar->setPalette(bar);
+  m_droppedBar->hide();
+  layout->addWidget(m_droppedBar);
   layout->addWidget(m_list);
   m_list->setObjectName(QStringLiteral("List"));
   m_list->setModel(m_model.get());
@@ -53,6 +65,19 @@ TLogTab::TLogTab(LogConnection& connection, QTableView* list, QWidget* parent)
   for (int k = 0; k < 4; ++k)
     header->resizeSection(PacketListModel::ColumnHost1 + k,
                           qMax(0, connection.widths()[std::size_t(k)]));
+}
+
+void TLogTab::showDropped(std::uint64_t count, const QString& capturePath) {
+  if (count == 0) {
+    m_droppedBar->hide();
+    return;
+  }
+  QString text =
+      QStringLiteral("%1 earlier packets were dropped to stay within the memory limit").arg(count);
+  if (!capturePath.isEmpty())
+    text += QStringLiteral("; the capture file %1 still holds them").arg(capturePath);
+  m_droppedBar->setText(text);
+  m_droppedBar->show();
 }
 
 TLogTab::~TLogTab() {

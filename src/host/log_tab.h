@@ -2,6 +2,7 @@
 // with the list model over the connection's packet store and the list view, which fills the tab.
 #pragma once
 
+#include <QLabel>
 #include <QTableView>
 #include <QWidget>
 #include <cstdint>
@@ -34,10 +35,16 @@ class TLogTab : public QWidget {
   [[nodiscard]] const PacketStore& store() const { return m_connection.store(); }
   [[nodiscard]] PacketListModel* model() const { return m_model.get(); }
 
+  // The bar above the list that says how many earlier packets left memory, and which capture
+  // file still holds them (none: not named). Hidden while none left.
+  void showDropped(std::uint64_t count, const QString& capturePath);
+  [[nodiscard]] QLabel* DroppedBar() const { return m_droppedBar; }
+
  private:
   LogConnection& m_connection;
   int m_image = 0;
   std::unique_ptr<PacketListModel> m_model;
+  QLabel* m_droppedBar;
   QTableView* m_list;
 };
 

@@ -87,8 +87,9 @@ std::int32_t TProtoLog::data(const TProtoConnRec& conn, const TProtoPacketRec& p
   if (window == nullptr) return 0;
   // Bytes the record promises but does not point at cannot be copied: the packet is refused.
   if (packet.Bytes == nullptr && packet.ByteCount != 0) return 0;
-  window->Packet(ConnectionFromRecord(conn), PacketFromRecord(packet, NowMicroseconds()));
-  return 1;
+  return window->Packet(ConnectionFromRecord(conn), PacketFromRecord(packet, NowMicroseconds()))
+             ? 1
+             : 0;
 }
 
 }  // namespace qarnolog

@@ -1,6 +1,8 @@
 // The log's connections and the storing of packets.
 #include "log/packet_log.h"
 
+#include <new>  // std::bad_alloc
+
 #include "vocabulary/bex_names.h"
 #include "wire/ext_type.h"
 #include "wire/header.h"
@@ -14,8 +16,8 @@ constexpr std::uint16_t kExtManCliRegister = 0x0001;
 
 }  // namespace
 
-LogConnection::LogConnection(const ConnectionInfo& info, FilterLowering lowering)
-    : m_connId(info.connId), m_caption(info.caption), m_widths(info.widths), m_store(lowering) {
+LogConnection::LogConnection(const ConnectionInfo& info)
+    : m_connId(info.connId), m_caption(info.caption), m_widths(info.widths) {
   for (std::size_t k = 0; k < 4; ++k) m_titles[k] = info.titles[k];
 }
 
@@ -27,8 +29,11 @@ LogConnection* PacketLog::findOpen(std::uint32_t connId) const {
 
 LogConnection& PacketLog::create(const ConnectionInfo& info) {
   m_connections.reserve(m_connections.size() + 1);
-  m_connections.push_back(std::make_unique<LogConnection>(info, m_lowering));
+  m_connections.push_back(std::make_unique<LogConnection>(info));
   LogConnection& connection = *m_connections.back();
+  connection.store().setEvictionListener([this, &connection] {
+    if (m_observer != nullptr) m_observer->packetsEvicted(connection);
+  });
   if (m_observer != nullptr) m_observer->connectionAdded(connection);
   return connection;
 }
@@ -75,25 +80,28 @@ LogConnection* PacketLog::Packet(const ConnectionInfo& info, const LogPacket& pa
 
 bool PacketLog::store(LogConnection& connection, const LogPacket& packet, bool qarno) {
   PacketStore& store = connection.store();
-  if (store.full()) return false;
   TQarnoHeader header;
-  std::uint32_t record = 0;
-  if (!qarno || !ParseBexHeader(packet.bytes, header)) {
-    record =
-        store.appendUnparsed(packet.bytes, packet.direction, packet.timeUs,
-                             packet.keepTextsUnparsed ? packet.texts : PacketStore::HostTexts{});
-  } else {
-    PacketStore::HostTexts texts = packet.texts;
-    if (texts[2].empty()) {
-      const std::string_view name = BexName(header.BexType, header.BexSub);
-      m_bexName.assign(name.begin(), name.end());
-      texts[2] = m_bexName;
+  RecordIndex record = 0;
+  try {
+    if (!qarno || !ParseBexHeader(packet.bytes, header)) {
+      record =
+          store.appendUnparsed(packet.bytes, packet.direction, packet.timeUs,
+                               packet.keepTextsUnparsed ? packet.texts : PacketStore::HostTexts{});
+    } else {
+      PacketStore::HostTexts texts = packet.texts;
+      if (texts[2].empty()) {
+        const std::string_view name = BexName(header.BexType, header.BexSub);
+        m_bexName.assign(name.begin(), name.end());
+        texts[2] = m_bexName;
+      }
+      record = store.appendParsed(packet.direction, packet.bytes, packet.timeUs, texts);
+      if (header.BexType == kExtManType && header.BexSub == kExtManCliRegister) {
+        m_extType = FindExtType(header.Data);
+        connection.setExtType(m_extType);
+      }
     }
-    record = store.appendParsed(packet.direction, packet.bytes, packet.timeUs, texts);
-    if (header.BexType == kExtManType && header.BexSub == kExtManCliRegister) {
-      m_extType = FindExtType(header.Data);
-      connection.setExtType(m_extType);
-    }
+  } catch (const std::bad_alloc&) {
+    return false;  // larger than the memory limit, or no memory: the packet is dropped
   }
   if (m_observer != nullptr) m_observer->packetStored(connection, record);
   return true;

@@ -19,7 +19,7 @@ namespace qarnolog {
 // One connection of a log and the packets it received.
 class LogConnection {
  public:
-  LogConnection(const ConnectionInfo& info, FilterLowering lowering);
+  explicit LogConnection(const ConnectionInfo& info);
 
   [[nodiscard]] std::uint32_t ConnId() const { return m_connId; }
   [[nodiscard]] const std::u16string& caption() const { return m_caption; }
@@ -57,12 +57,15 @@ class PacketLogObserver {
   // A connection is about to be removed and destroyed.
   virtual void connectionRemoving(LogConnection& connection) = 0;
   // A packet was stored as `record` of the connection.
-  virtual void packetStored(LogConnection& connection, std::uint32_t record) = 0;
+  virtual void packetStored(LogConnection& connection, RecordIndex record) = 0;
+  // The connection's oldest packets left memory to keep the memory limit. This may happen
+  // during any log's operation, so the view should only take note and act on its next turn.
+  virtual void packetsEvicted(LogConnection& connection) = 0;
 };
 
 class PacketLog {
  public:
-  explicit PacketLog(FilterLowering lowering = nullptr) : m_lowering(lowering) {}
+  PacketLog() = default;
   PacketLog(const PacketLog&) = delete;
   PacketLog& operator=(const PacketLog&) = delete;
 
@@ -75,11 +78,12 @@ class PacketLog {
   void Disconnected(std::uint32_t connId);
   // Stores a packet in the connection's open tab (created when there is none). A packet that
   // does not parse as a BEX is kept as bytes only. A BEX 0x1000/0x0001 sets the extension type.
-  // Returns the connection, or null when its store is full and the packet was dropped.
+  // Returns the connection, or null when the packet could not be held and was dropped.
   LogConnection* Packet(const ConnectionInfo& info, const LogPacket& packet);
   // Stores a packet in a given connection, whether open or closed (a capture file's packets go
   // to the connection of their interface). With `qarno` false the packet is kept as a row that
-  // does not parse, whatever its bytes. Returns false when the store is full (dropped).
+  // does not parse, whatever its bytes. Returns false when the packet could not be held (larger
+  // than the memory limit, or no memory): it is dropped.
   bool store(LogConnection& connection, const LogPacket& packet, bool qarno = true);
 
   // The first connection, in tab order, with `connId` that is not closed; null when none.
@@ -105,7 +109,6 @@ class PacketLog {
   }
 
  private:
-  FilterLowering m_lowering;
   PacketLogObserver* m_observer = nullptr;
   std::vector<std::unique_ptr<LogConnection>> m_connections;
   std::uint16_t m_extType = 0;

@@ -1,134 +1,336 @@
-// Packed packet records: appends copy into the arenas, accessors return views into them.
+// Packed packet records in segments: appends copy into the segment's blocks, accessors return
+// views into them, eviction lets the oldest segment go.
 #include "log/packet_store.h"
 
-#include <cstring>    // std::memcpy
-#include <stdexcept>  // std::length_error
+#include <algorithm>
+#include <cstring>  // std::memcpy
+#include <new>      // std::bad_alloc
 
 namespace qarnolog {
 
-std::uint32_t PacketStore::appendRecord(const TIntLogData& record) {
-  if (full()) throw std::length_error("packet store full");
-  if ((m_size & (kBlockSize - 1)) == 0 && (m_size >> kBlockShift) == m_blocks.size()) {
-    m_blocks.reserve(m_blocks.size() + 1);
-    m_blocks.push_back(std::make_unique<TIntLogData[]>(kBlockSize));
+void StoredText::appendTo(std::u16string& out) const {
+  if (wide) {
+    out.append(static_cast<const char16_t*>(data), length);
+    return;
   }
-  m_blocks[m_size >> kBlockShift][m_size & (kBlockSize - 1)] = record;
-  return m_size++;
+  const auto* latin1 = static_cast<const unsigned char*>(data);
+  const std::size_t at = out.size();
+  out.resize(at + length);
+  for (std::uint32_t i = 0; i < length; ++i) out[at + i] = char16_t(latin1[i]);
+}
+
+StoredText TIntLogData::allTexts(std::array<std::uint32_t, 4>& lengths) const {
+  const bool wide = (SizeFlags & kWideTexts) != 0;
+  const auto* texts = static_cast<const std::uint8_t*>(Texts);
+  if ((SizeFlags & kLongTexts) != 0) {
+    std::memcpy(lengths.data(), texts, sizeof lengths);
+    texts += sizeof lengths;
+  } else {
+    for (std::size_t k = 0; k < 4; ++k) lengths[k] = ColLength[k];
+  }
+  return {texts, lengths[0] + lengths[1] + lengths[2] + lengths[3], wide};
+}
+
+StoredText TIntLogData::colText(int column) const {
+  if (column < 0 || column >= 4 || Texts == nullptr) return {};
+  std::array<std::uint32_t, 4> lengths{};
+  const StoredText all = allTexts(lengths);
+  std::size_t offset = 0;
+  for (int k = 0; k < column; ++k) offset += lengths[std::size_t(k)];
+  const std::uint32_t length = lengths[std::size_t(column)];
+  if (length == 0) return {};
+  const auto* base = static_cast<const std::uint8_t*>(all.data);
+  return {base + offset * (all.wide ? 2 : 1), length, all.wide};
+}
+
+// One segment: up to 1024 records and the blocks that hold their bytes and texts. Its memory is
+// reserved with the budget before it is taken, and given back when the last owner (the store,
+// or a snapshot on a worker) lets it go.
+class PacketSegment {
+ public:
+  struct Block {
+    std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+  };
+
+  PacketSegment(MemoryBudget& budget, RecordIndex base, std::uint32_t capacity,
+                std::uint64_t sequence, Block records)
+      : m_budget(budget),
+        m_base(base),
+        m_capacity(capacity),
+        m_sequence(sequence),
+        m_records(reinterpret_cast<TIntLogData*>(records.data)),
+        m_reserved(records.size) {
+    m_blocks.push_back(records);
+  }
+  ~PacketSegment() {
+    for (const Block& block : m_blocks) FreePages(block.data, block.size);
+    m_budget.release(m_reserved);
+  }
+  PacketSegment(const PacketSegment&) = delete;
+  PacketSegment& operator=(const PacketSegment&) = delete;
+
+  [[nodiscard]] RecordIndex base() const { return m_base; }
+  [[nodiscard]] std::uint64_t sequence() const { return m_sequence; }
+  // Bytes taken from the system (and reserved with the budget).
+  [[nodiscard]] std::size_t reserved() const { return m_reserved; }
+  [[nodiscard]] std::uint32_t count() const { return m_count; }
+  [[nodiscard]] bool full() const { return m_count == m_capacity; }
+  [[nodiscard]] const TIntLogData& record(RecordIndex r) const {
+    return m_records[std::size_t(r - m_base)];
+  }
+  TIntLogData& push() { return m_records[m_count++]; }
+
+  // A run of the bytes area or the texts area; the area is 0 for bytes, 1 for texts.
+  [[nodiscard]] std::size_t room(int area) const { return m_area[area].end - m_area[area].next; }
+  std::uint8_t* take(int area, std::size_t n) {
+    std::uint8_t* out = m_area[area].next;
+    m_area[area].next += n;
+    return out;
+  }
+  // Aligns the texts area for UTF-16 or 32-bit lengths.
+  void align(int area, std::size_t alignment) {
+    const auto at = reinterpret_cast<std::uintptr_t>(m_area[area].next);
+    m_area[area].next += (alignment - at % alignment) % alignment;
+  }
+  // A fresh block for an area; what was left in the old one stays unused.
+  void addBlock(int area, Block block) {
+    m_blocks.push_back(block);
+    m_area[area] = {block.data, block.data + block.size};
+    m_used[area] += block.size;
+    m_reserved += block.size;
+  }
+  [[nodiscard]] std::size_t areaSize(int area) const { return m_used[area]; }
+
+ private:
+  struct Area {
+    std::uint8_t* next = nullptr;
+    std::uint8_t* end = nullptr;
+  };
+  MemoryBudget& m_budget;
+  RecordIndex m_base;
+  std::uint32_t m_capacity;
+  std::uint32_t m_count = 0;
+  std::uint64_t m_sequence;
+  TIntLogData* m_records;
+  std::size_t m_reserved;
+  std::vector<Block> m_blocks;
+  std::array<Area, 2> m_area{};
+  std::array<std::size_t, 2> m_used{};
+};
+
+const TIntLogData& StoreSnapshot::record(RecordIndex r) const {
+  return m_segments[std::size_t((r >> PacketStore::kSegmentShift) - m_firstSegment)]->record(r);
 }
 
 namespace {
 
-template <typename Arena>
-ArenaLocation copyInto(Arena& arena, ByteView bytes) {
-  ArenaLocation where;
-  std::uint8_t* out = arena.allocate(bytes.size(), where);
-  if (out != nullptr) std::memcpy(out, bytes.data(), bytes.size());
-  return where;
+constexpr int kBytesArea = 0;
+constexpr int kTextsArea = 1;
+constexpr std::size_t kMinBlock = 4096;
+constexpr std::size_t kMaxBlock = std::size_t(1) << 20;
+
+std::size_t RoundToPages(std::size_t bytes) {
+  const std::size_t page = PageSize();
+  return (bytes + page - 1) / page * page;
+}
+
+// The texts of one packet as stored: their characters, Latin-1 when all fit.
+struct TextPlan {
+  std::array<std::uint32_t, 4> lengths{};
+  std::size_t characters = 0;
+  bool wide = false;
+  bool long_ = false;
+  [[nodiscard]] std::size_t storedBytes() const {
+    return (long_ ? sizeof lengths : 0) + characters * (wide ? 2 : 1);
+  }
+};
+
+TextPlan PlanTexts(const PacketStore::HostTexts& texts) {
+  TextPlan plan;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::u16string_view text = texts[k];
+    if (text.size() > UINT32_MAX / 8) throw std::bad_alloc();
+    plan.lengths[k] = std::uint32_t(text.size());
+    plan.characters += text.size();
+    if (text.size() >= TIntLogData::kLongLength) plan.long_ = true;
+    for (const char16_t c : text) {
+      if (c > 0xFF) {
+        plan.wide = true;
+        break;
+      }
+    }
+  }
+  return plan;
 }
 
 }  // namespace
 
-// A failed append (out of memory) may leave unused room in an arena, never a record that
-// points at half-written data: the record is stored last.
-std::uint32_t PacketStore::appendUnparsed(ByteView bytes, std::uint8_t direction,
-                                          std::int64_t timeUs, const HostTexts& texts) {
-  if (full()) throw std::length_error("packet store full");
-  TIntLogData record;
-  record.TimeUs = timeUs;
-  record.Direction = direction;
-  record.ByteCount = std::uint32_t(bytes.size());
-  record.Bytes = copyInto(m_bytes, bytes);
-  storeTexts(record, texts);
-  return appendRecord(record);
+PacketStore::PacketStore(MemoryBudget& budget) : m_budget(budget) {
+  m_budget.enroll(*this);
 }
 
-void PacketStore::storeTexts(TIntLogData& record, const HostTexts& texts) {
-  std::size_t textLength = 0;
-  for (const std::u16string_view text : texts) textLength += text.size();
-  char16_t* textOut = m_texts.allocate(textLength, record.Texts);
-  for (std::size_t k = 0; k < texts.size(); ++k) {
-    const std::u16string_view text = texts[k];
-    record.ColLength[k] = std::uint32_t(text.size());
-    if (!text.empty()) {
-      std::memcpy(textOut, text.data(), text.size() * sizeof(char16_t));
-      textOut += text.size();
-    }
-  }
+PacketStore::~PacketStore() {
+  m_budget.withdraw(*this);
+  m_segments.clear();  // snapshots on workers may keep some segments a little longer
 }
 
-std::uint32_t PacketStore::appendParsed(std::uint8_t direction, ByteView bytes, std::int64_t timeUs,
-                                        const HostTexts& texts) {
-  if (full()) throw std::length_error("packet store full");
-  TIntLogData record;
-  record.TimeUs = timeUs;
-  record.Direction = direction;
-  record.Flags = kParsed;
-  record.ByteCount = std::uint32_t(bytes.size());
-  record.Bytes = copyInto(m_bytes, bytes);
-  storeTexts(record, texts);
-  if (m_lowering != nullptr) storeFilterText(record, m_clock.at(timeUs), texts);
-  return appendRecord(record);
+const TIntLogData& PacketStore::record(RecordIndex r) const {
+  return segmentOf(r).record(r);
 }
 
-void PacketStore::storeFilterText(TIntLogData& record, std::u16string_view time,
-                                  const HostTexts& texts) {
-  m_joined.assign(time);
-  for (const std::u16string_view text : texts) {
-    m_joined.push_back(u' ');
-    m_joined.append(text);
-  }
-  m_lowering(m_joined, m_lowered);
-
-  const char16_t* lowered = m_lowered.data();
-  const std::size_t length = m_lowered.size();
-  bool latin1 = true;
-  for (std::size_t i = 0; i < length && latin1; ++i) latin1 = lowered[i] <= 0xFF;
-  record.FilterLength = std::uint32_t(length);
-  if (latin1) {
-    char* out = m_latin1Filters.allocate(length, record.Filter);
-    for (std::size_t i = 0; i < length; ++i) out[i] = char(lowered[i]);
-  } else {
-    record.Flags |= kWideFilter;
-    char16_t* out = m_wideFilters.allocate(length, record.Filter);
-    std::memcpy(out, lowered, length * sizeof(char16_t));
-  }
-}
-
-ByteView PacketStore::bytes(std::uint32_t r) const {
-  const TIntLogData& rec = record(r);
-  return ByteView(m_bytes.at(rec.Bytes, rec.ByteCount), rec.ByteCount);
-}
-
-std::u16string_view PacketStore::timeText(std::uint32_t r) const {
+std::u16string_view PacketStore::timeText(RecordIndex r) const {
   if (!parsed(r)) return {};
-  return m_clock.at(record(r).TimeUs);
+  return m_clock.at(record(r).TimeUs());
 }
 
-std::u16string_view PacketStore::colText(std::uint32_t r, int column) const {
-  if (column < 0 || column >= 4) return {};
-  const TIntLogData& rec = record(r);
-  std::size_t offset = 0, total = 0;
-  for (std::size_t k = 0; k < 4; ++k) {
-    if (int(k) < column) offset += rec.ColLength[k];
-    total += rec.ColLength[k];
+RecordIndex PacketStore::appendParsed(std::uint8_t direction, ByteView bytes, std::int64_t timeUs,
+                                      const HostTexts& texts) {
+  return append(TIntLogData::kParsed, direction, bytes, timeUs, texts);
+}
+
+RecordIndex PacketStore::appendUnparsed(ByteView bytes, std::uint8_t direction, std::int64_t timeUs,
+                                        const HostTexts& texts) {
+  return append(0, direction, bytes, timeUs, texts);
+}
+
+// An append first plans the memory it needs (a new segment, a new bytes or texts block), reserves
+// it with the budget (which may evict any store's oldest segment, this store's included) and
+// then takes it. When an eviction changed this store meanwhile, the plan is redone. The record
+// is written last, so a failed append leaves no record that points at half-written data.
+RecordIndex PacketStore::append(std::uint32_t flags, std::uint8_t direction, ByteView bytes,
+                                std::int64_t timeUs, const HostTexts& texts) {
+  if (bytes.size() > kMaxByteCount) throw std::bad_alloc();
+  const TextPlan plan = PlanTexts(texts);
+  const std::size_t textBytes = plan.storedBytes();
+  const std::size_t textAlign = plan.long_ ? 4 : (plan.wide ? 2 : 1);
+
+  for (;;) {
+    PacketSegment* tail = m_segments.empty() ? nullptr : m_segments.back().get();
+    const bool newSegment = tail == nullptr || tail->full();
+    const std::size_t bytesRoom = newSegment || bytes.empty() ? 0 : tail->room(kBytesArea);
+    const std::size_t textsRoom = newSegment || textBytes == 0 ? 0 : tail->room(kTextsArea);
+    std::size_t recordsBlock = 0, bytesBlock = 0, textsBlock = 0;
+    RecordIndex capacity = 0;
+    if (newSegment) {
+      capacity = kSegmentRecords - (m_size & (kSegmentRecords - 1));
+      recordsBlock = RoundToPages(std::size_t(capacity) * sizeof(TIntLogData));
+    }
+    const auto blockFor = [&](std::size_t need, std::size_t room, std::size_t hint,
+                              const PacketSegment* segment, int area) -> std::size_t {
+      if (need == 0 || need + 4 <= room) return 0;
+      // Grows with the segment: the last full segment's size first, then doubling.
+      std::size_t size = segment != nullptr && !newSegment ? segment->areaSize(area) : hint;
+      size = std::clamp(size, kMinBlock, kMaxBlock);
+      return RoundToPages(std::max(size, need + 4));
+    };
+    bytesBlock = blockFor(bytes.size(), bytesRoom, m_bytesHint, tail, kBytesArea);
+    textsBlock = blockFor(textBytes, textsRoom, m_textsHint, tail, kTextsArea);
+
+    const std::uint64_t total = recordsBlock + bytesBlock + textsBlock;
+    if (total != 0) {
+      const std::uint64_t changes = m_changes;
+      if (!m_budget.reserve(total)) throw std::bad_alloc();
+      if (changes != m_changes) {
+        m_budget.release(total);  // an eviction took this store's tail: plan again
+        continue;
+      }
+      PacketSegment::Block records, byteBlock, textBlock;
+      const auto take = [&](std::size_t size, PacketSegment::Block& block) {
+        if (size == 0) return true;
+        block.data = static_cast<std::uint8_t*>(AllocatePages(size));
+        block.size = size;
+        return block.data != nullptr;
+      };
+      if (!take(recordsBlock, records) || !take(bytesBlock, byteBlock) ||
+          !take(textsBlock, textBlock)) {
+        for (const auto& block : {records, byteBlock, textBlock})
+          if (block.data != nullptr) FreePages(block.data, block.size);
+        m_budget.release(total);
+        throw std::bad_alloc();
+      }
+      if (newSegment) {
+        if (tail != nullptr) {
+          m_bytesHint = tail->areaSize(kBytesArea);
+          m_textsHint = tail->areaSize(kTextsArea);
+        }
+        m_segments.push_back(std::make_shared<PacketSegment>(
+            m_budget, m_size, std::uint32_t(capacity), m_budget.nextSequence(), records));
+        if (m_segments.size() == 1) m_firstSegment = m_size >> kSegmentShift;
+        tail = m_segments.back().get();
+      }
+      if (byteBlock.data != nullptr) tail->addBlock(kBytesArea, byteBlock);
+      if (textBlock.data != nullptr) tail->addBlock(kTextsArea, textBlock);
+      m_reserved += total;
+    }
+
+    TIntLogData record;
+    const std::int64_t clamped = std::clamp(timeUs, -kMaxStoredTimeUs - 1, kMaxStoredTimeUs);
+    record.TimeDir = std::int64_t(std::uint64_t(clamped) << 8) | direction;
+    record.SizeFlags = std::uint32_t(bytes.size()) | flags;
+    if (!bytes.empty()) {
+      std::uint8_t* out = tail->take(kBytesArea, bytes.size());
+      std::memcpy(out, bytes.data(), bytes.size());
+      record.Bytes = out;
+    }
+    if (textBytes != 0) {
+      tail->align(kTextsArea, textAlign);
+      std::uint8_t* out = tail->take(kTextsArea, textBytes);
+      record.Texts = out;
+      if (plan.long_) {
+        record.SizeFlags |= TIntLogData::kLongTexts;
+        record.ColLength.fill(TIntLogData::kLongLength);
+        std::memcpy(out, plan.lengths.data(), sizeof plan.lengths);
+        out += sizeof plan.lengths;
+      } else {
+        for (std::size_t k = 0; k < 4; ++k) record.ColLength[k] = std::uint8_t(plan.lengths[k]);
+      }
+      if (plan.wide) {
+        record.SizeFlags |= TIntLogData::kWideTexts;
+        for (const std::u16string_view text : texts) {
+          std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
+          out += text.size() * sizeof(char16_t);
+        }
+      } else {
+        for (const std::u16string_view text : texts)
+          for (const char16_t c : text) *out++ = std::uint8_t(c);
+      }
+    }
+    tail->push() = record;
+    return m_size++;
   }
-  const std::uint32_t length = rec.ColLength[std::size_t(column)];
-  if (length == 0) return {};
-  return std::u16string_view(m_texts.at(rec.Texts, total) + offset, length);
 }
 
-FilterTextView PacketStore::filterText(std::uint32_t r) const {
-  const TIntLogData& rec = record(r);
-  if ((rec.Flags & kParsed) == 0 || rec.FilterLength == 0) return {};
-  if ((rec.Flags & kWideFilter) != 0)
-    return {m_wideFilters.at(rec.Filter, rec.FilterLength), rec.FilterLength, true};
-  return {m_latin1Filters.at(rec.Filter, rec.FilterLength), rec.FilterLength, false};
+StoreSnapshot PacketStore::snapshot(RecordIndex begin, RecordIndex end) const {
+  StoreSnapshot snapshot;
+  begin = std::max(begin, m_first);
+  end = std::min(end, m_size);
+  if (begin >= end) return snapshot;
+  snapshot.m_begin = begin;
+  snapshot.m_end = end;
+  snapshot.m_firstSegment = begin >> kSegmentShift;
+  for (RecordIndex s = begin >> kSegmentShift; s <= (end - 1) >> kSegmentShift; ++s)
+    snapshot.m_segments.push_back(m_segments[std::size_t(s - m_firstSegment)]);
+  return snapshot;
 }
 
-std::size_t PacketStore::memoryUsed() const {
-  return m_blocks.capacity() * sizeof(m_blocks[0]) +
-         m_blocks.size() * kBlockSize * sizeof(TIntLogData) + m_bytes.memoryUsed() +
-         m_texts.memoryUsed() + m_latin1Filters.memoryUsed() + m_wideFilters.memoryUsed();
+std::optional<std::uint64_t> PacketStore::oldestSegment() const {
+  if (m_segments.empty()) return std::nullopt;
+  return m_segments.front()->sequence();
+}
+
+void PacketStore::evictOldestSegment() {
+  if (m_segments.empty()) return;
+  const std::shared_ptr<PacketSegment> front = std::move(m_segments.front());
+  m_segments.pop_front();
+  ++m_firstSegment;
+  const RecordIndex end = front->base() + front->count();
+  m_budget.countEvicted(end - m_first);
+  m_first = end;
+  if (m_segments.empty()) m_first = m_size;
+  m_reserved -= front->reserved();
+  ++m_changes;
+  if (m_onEvicted) m_onEvicted();
 }
 
 }  // namespace qarnolog

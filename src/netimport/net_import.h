@@ -51,7 +51,7 @@ class NetworkImport {
   // A row as stored in the log, for callers that print or index it.
   struct Row {
     LogConnection* connection = nullptr;
-    std::uint32_t record = 0;
+    RecordIndex record = 0;
     std::uint64_t frame = 0;  // the frame that completed the row
     std::uint8_t direction = 0;
     std::int64_t timeUs = 0;

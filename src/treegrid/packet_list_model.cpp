@@ -1,4 +1,4 @@
-// Packet list model: cell texts from the store, batched row insertion.
+// Packet list model: cell texts from the store, batched row insertion and eviction.
 #include "treegrid/packet_list_model.h"
 
 #include <algorithm>
@@ -7,42 +7,59 @@
 
 namespace qarnolog {
 
+namespace {
+
+constexpr std::size_t kMaxRows = std::size_t(std::numeric_limits<int>::max());
+
+QString TextOf(StoredText text) {
+  if (text.empty()) return {};
+  if (text.wide) return QString(reinterpret_cast<const QChar*>(text.data), qsizetype(text.length));
+  return QString::fromLatin1(static_cast<const char*>(text.data), qsizetype(text.length));
+}
+
+}  // namespace
+
 PacketListModel::PacketListModel(const PacketStore& store, std::array<QString, 4> hostTitles,
                                  QObject* parent)
-    : QAbstractTableModel(parent), m_store(store), m_hostTitles(std::move(hostTitles)) {
+    : QAbstractTableModel(parent),
+      m_store(store),
+      m_hostTitles(std::move(hostTitles)),
+      m_first(store.first()),
+      m_end(store.first()),
+      m_pendingEnd(store.first()) {
   m_flushTimer.setSingleShot(true);
   m_flushTimer.setInterval(0);
   connect(&m_flushTimer, &QTimer::timeout, this, &PacketListModel::flush);
 }
 
 int PacketListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(m_visible.size());
+  return parent.isValid() ? 0 : int(shownCount());
 }
 
 int PacketListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString PacketListModel::cellText(std::uint32_t record, int column) const {
+QString PacketListModel::cellText(RecordIndex record, int column) const {
+  if (!m_store.resident(record)) return {};
   switch (column) {
     case ColumnNumber:
       return QString::number(m_store.number(record));
     case ColumnTime:
       return QStringView(m_store.timeText(record)).toString();
     case ColumnLength:
-      return QString::number(m_store.record(record).ByteCount);
+      return QString::number(m_store.record(record).ByteCount());
     default:
       if (column >= ColumnHost1 && column < ColumnCount)
-        return QStringView(m_store.colText(record, column - ColumnHost1)).toString();
+        return TextOf(m_store.colText(record, column - ColumnHost1));
       return {};
   }
 }
 
 QVariant PacketListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || std::size_t(index.row()) >= m_visible.size())
-    return {};
+  if (!index.isValid() || index.row() < 0 || std::size_t(index.row()) >= shownCount()) return {};
   if (role != Qt::DisplayRole) return {};
-  return cellText(m_visible[std::size_t(index.row())], index.column());
+  return cellText(recordAt(index.row()), index.column());
 }
 
 QVariant PacketListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -61,16 +78,50 @@ QVariant PacketListModel::headerData(int section, Qt::Orientation orientation, i
   }
 }
 
-int PacketListModel::rowOf(std::uint32_t record) const {
-  const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), record);
+int PacketListModel::rowOf(RecordIndex record) const {
+  if (m_all) return record >= m_first && record < m_end ? int(record - m_first) : -1;
+  const auto begin = m_visible.begin() + std::ptrdiff_t(m_front);
+  const auto it = std::lower_bound(begin, m_visible.end(), record);
   if (it == m_visible.end() || *it != record) return -1;
-  return int(it - m_visible.begin());
+  return int(it - begin);
 }
 
-void PacketListModel::recordAppended(std::uint32_t record) {
-  if (record >= m_store.size()) return;
-  if (m_store.parsed(record) && m_arrivalHook && !m_arrivalHook(record)) return;
-  m_pending.push_back(record);
+int PacketListModel::firstRowFrom(RecordIndex record) const {
+  if (m_all) return int(std::clamp(record, m_first, m_end) - m_first);
+  const auto begin = m_visible.begin() + std::ptrdiff_t(m_front);
+  return int(std::lower_bound(begin, m_visible.end(), record) - begin);
+}
+
+std::vector<RecordIndex> PacketListModel::visibleRows() const {
+  if (!m_all) return {m_visible.begin() + std::ptrdiff_t(m_front), m_visible.end()};
+  std::vector<RecordIndex> rows(std::size_t(m_end - m_first));
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = m_first + i;
+  return rows;
+}
+
+std::size_t PacketListModel::pendingCount() const {
+  return m_all ? std::size_t(m_pendingEnd - m_end) : m_pending.size();
+}
+
+void PacketListModel::recordAppended(RecordIndex record) {
+  if (!m_store.resident(record)) return;
+  const bool shown = !m_store.parsed(record) || !m_arrivalHook || m_arrivalHook(record);
+  if (m_all && !shown) {
+    // A row is hidden on arrival: from now on the rows are listed. What arrived before passed.
+    std::vector<RecordIndex> rows(std::size_t(m_end - m_first));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = m_first + i;
+    for (RecordIndex r = std::max(m_end, m_store.first()); r < m_pendingEnd; ++r)
+      m_pending.push_back(r);
+    m_all = false;
+    m_visible = std::move(rows);
+    m_front = 0;
+  }
+  if (!shown) return;
+  if (m_all) {
+    m_pendingEnd = std::max(m_pendingEnd, record + 1);
+  } else {
+    m_pending.push_back(record);
+  }
   if (!m_flushTimer.isActive()) m_flushTimer.start();
 }
 
@@ -78,22 +129,37 @@ void PacketListModel::setArrivalHook(ArrivalHook hook) {
   m_arrivalHook = std::move(hook);
 }
 
-void PacketListModel::setVisibleRows(std::vector<std::uint32_t> rows) {
-  const std::uint32_t size = m_store.size();
-  // Rows as the filter and the find give them (ascending, unique, in the store) are taken as
-  // they are after one look; anything else is put in order first.
+void PacketListModel::showAll() {
+  beginResetModel();
+  m_all = true;
+  m_visible = {};
+  m_front = 0;
+  m_pending.clear();
+  m_first = m_store.first();
+  m_end = std::min<RecordIndex>(m_store.size(), m_first + kMaxRows);
+  m_pendingEnd = m_end;
+  m_flushTimer.stop();
+  endResetModel();
+}
+
+void PacketListModel::setVisibleRows(std::vector<RecordIndex> rows) {
+  const RecordIndex first = m_store.first();
+  const RecordIndex size = m_store.size();
+  // Rows as the filter and the find give them (ascending, unique, resident) are taken as they
+  // are after one look; anything else is put in order first.
   const bool ordered =
       std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<>()) == rows.end() &&
-      (rows.empty() || rows.back() < size);
+      (rows.empty() || (rows.front() >= first && rows.back() < size));
   if (!ordered) {
-    rows.erase(
-        std::remove_if(rows.begin(), rows.end(), [size](std::uint32_t r) { return r >= size; }),
-        rows.end());
+    std::erase_if(rows, [&](RecordIndex r) { return r < first || r >= size; });
     if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   }
+  if (rows.size() > kMaxRows) rows.resize(kMaxRows);
   beginResetModel();
+  m_all = false;
   m_visible = std::move(rows);
+  m_front = 0;
   m_pending.clear();
   m_flushTimer.stop();
   endResetModel();
@@ -101,16 +167,56 @@ void PacketListModel::setVisibleRows(std::vector<std::uint32_t> rows) {
 
 void PacketListModel::flush() {
   m_flushTimer.stop();
+  const std::size_t room = kMaxRows - shownCount();
+  if (m_all) {
+    const RecordIndex end = std::min<RecordIndex>(m_pendingEnd, m_end + room);
+    if (end <= m_end) return;
+    beginInsertRows({}, int(m_end - m_first), int(end - m_first) - 1);
+    m_end = end;
+    endInsertRows();
+    return;
+  }
   if (m_pending.empty()) return;
   // Rows are capped by what an int row number can address.
-  const std::size_t room = std::size_t(std::numeric_limits<int>::max()) - m_visible.size();
   if (m_pending.size() > room) m_pending.resize(room);
   if (m_pending.empty()) return;
-  const int first = int(m_visible.size());
+  const int first = int(shownCount());
   beginInsertRows({}, first, first + int(m_pending.size()) - 1);
   m_visible.insert(m_visible.end(), m_pending.begin(), m_pending.end());
   m_pending.clear();
   endInsertRows();
+}
+
+void PacketListModel::dropEvicted() {
+  const RecordIndex first = m_store.first();
+  if (m_all) {
+    m_pendingEnd = std::max(m_pendingEnd, first);
+    if (first <= m_first) return;
+    const RecordIndex gone = std::min(first, m_end) - m_first;
+    if (gone > 0) {
+      beginRemoveRows({}, 0, int(gone) - 1);
+      m_first += gone;
+      endRemoveRows();
+    }
+    m_first = std::max(m_first, first);
+    m_end = std::max(m_end, m_first);
+    return;
+  }
+  std::erase_if(m_pending, [first](RecordIndex r) { return r < first; });
+  const auto begin = m_visible.begin() + std::ptrdiff_t(m_front);
+  const auto kept = std::lower_bound(begin, m_visible.end(), first);
+  const auto gone = std::size_t(kept - begin);
+  if (gone > 0) {
+    beginRemoveRows({}, 0, int(gone) - 1);
+    m_front += gone;
+    endRemoveRows();
+  }
+  // The row table gives back the room of removed rows once they are most of it.
+  if (m_front > 4096 && m_front > m_visible.size() / 2) {
+    m_visible.erase(m_visible.begin(), m_visible.begin() + std::ptrdiff_t(m_front));
+    m_visible.shrink_to_fit();
+    m_front = 0;
+  }
 }
 
 }  // namespace qarnolog

@@ -1,6 +1,8 @@
-// The packet list of one connection tab as a virtual table model over the tab's packet store:
-// the model keeps only the vector of visible record indexes and builds cell texts when asked.
-// New packets reach the view in batches, one row insertion per event-loop turn.
+// The packet list of one connection tab as a virtual table model over the tab's packet store.
+// While every record is shown the model keeps no row table at all, only the range of records
+// it shows; a filter makes it keep the vector of visible record indexes. New packets reach the
+// view in batches, one row insertion per event-loop turn, and records that left memory leave
+// the rows in one removal.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -27,7 +29,7 @@ class PacketListModel : public QAbstractTableModel {
     ColumnCount = 7,
   };
   // Decides whether a newly arrived packet that parsed becomes a visible row.
-  using ArrivalHook = std::function<bool(std::uint32_t record)>;
+  using ArrivalHook = std::function<bool(RecordIndex record)>;
 
   PacketListModel(const PacketStore& store, std::array<QString, 4> hostTitles,
                   QObject* parent = nullptr);
@@ -38,41 +40,62 @@ class PacketListModel : public QAbstractTableModel {
   [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
                                     int role) const override;
 
-  // The cell text of a record: "#", "Date/Time", "Length", then the four host columns.
-  [[nodiscard]] QString cellText(std::uint32_t record, int column) const;
+  // The cell text of a record: "#", "Date/Time", "Length", then the four host columns. Empty
+  // for a record that left memory.
+  [[nodiscard]] QString cellText(RecordIndex record, int column) const;
 
   [[nodiscard]] const PacketStore& store() const { return m_store; }
   // The record shown in a row (row below rowCount()).
-  [[nodiscard]] std::uint32_t recordAt(int row) const { return m_visible[std::size_t(row)]; }
+  [[nodiscard]] RecordIndex recordAt(int row) const {
+    return m_all ? m_first + RecordIndex(row) : m_visible[m_front + std::size_t(row)];
+  }
   // The row of a record, or -1 when it is hidden or not yet inserted.
-  [[nodiscard]] int rowOf(std::uint32_t record) const;
-  [[nodiscard]] const std::vector<std::uint32_t>& visibleRows() const { return m_visible; }
+  [[nodiscard]] int rowOf(RecordIndex record) const;
+  // The first row whose record is `record` or later; rowCount() when none.
+  [[nodiscard]] int firstRowFrom(RecordIndex record) const;
+  // The records shown, in row order.
+  [[nodiscard]] std::vector<RecordIndex> visibleRows() const;
+  // True while every record is shown (no row table is kept).
+  [[nodiscard]] bool showsAll() const { return m_all; }
 
   // Called right after a record was appended to the store: a packet that does not parse is
   // always shown, one that parses when the arrival hook says so. The row is inserted at the
   // next flush (the next event-loop turn).
-  void recordAppended(std::uint32_t record);
+  void recordAppended(RecordIndex record);
   void setArrivalHook(ArrivalHook hook);
-  // Replaces the visible rows (a model reset). `rows` are record indexes; entries past the
-  // store's end are dropped and the rest are put in ascending order without duplicates. Every
+  // Shows every resident record (a model reset); arrivals are all shown.
+  void showAll();
+  // Replaces the visible rows (a model reset). `rows` are record indexes; entries that are not
+  // resident are dropped and the rest are put in ascending order without duplicates. Every
   // record in the store counts as decided: arrivals not yet flushed are dropped.
-  void setVisibleRows(std::vector<std::uint32_t> rows);
+  void setVisibleRows(std::vector<RecordIndex> rows);
   // Inserts the rows of the pending arrivals now (one insertion).
   void flush();
-  [[nodiscard]] std::size_t pendingCount() const { return m_pending.size(); }
+  [[nodiscard]] std::size_t pendingCount() const;
+  // Removes the rows of records that left memory (one removal from the top).
+  void dropEvicted();
 
   // The record the user focused last in this list. It outlives resets of the visible rows, so
   // a focused row that a filter hides is still the focused one when it shows again.
-  [[nodiscard]] std::optional<std::uint32_t> focusedRecord() const { return m_focused; }
-  void setFocusedRecord(std::optional<std::uint32_t> record) { m_focused = record; }
+  [[nodiscard]] std::optional<RecordIndex> focusedRecord() const { return m_focused; }
+  void setFocusedRecord(std::optional<RecordIndex> record) { m_focused = record; }
 
  private:
+  [[nodiscard]] std::size_t shownCount() const {
+    return m_all ? std::size_t(m_end - m_first) : m_visible.size() - m_front;
+  }
+
   const PacketStore& m_store;
   std::array<QString, 4> m_hostTitles;
-  std::vector<std::uint32_t> m_visible;
-  std::vector<std::uint32_t> m_pending;
+  bool m_all = true;
+  RecordIndex m_first = 0;             // showing all: the first record shown
+  RecordIndex m_end = 0;               // and one past the last inserted
+  RecordIndex m_pendingEnd = 0;        // and one past the last arrived
+  std::vector<RecordIndex> m_visible;  // a filter's rows from m_front on
+  std::size_t m_front = 0;
+  std::vector<RecordIndex> m_pending;
   ArrivalHook m_arrivalHook;
-  std::optional<std::uint32_t> m_focused;
+  std::optional<RecordIndex> m_focused;
   QTimer m_flushTimer;
 };
 

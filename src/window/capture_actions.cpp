@@ -87,7 +87,7 @@ void TfrmLog::addSaveActions(QMenu& menu, const TLogTab* tab) {
 
 QString TfrmLog::saveCapture(SaveScope scope, const QString& path, const TLogTab* tab) const {
   if (tab == nullptr) tab = activeTab();
-  std::vector<std::vector<std::uint32_t>> shown;
+  std::vector<std::vector<RecordIndex>> shown;
   std::vector<SavePart> parts;
   if (scope == SaveScope::Connection) {
     if (tab == nullptr) return QStringLiteral("There is no connection to save.");
@@ -161,7 +161,7 @@ bool TfrmLog::startAutosave(const QString& directory) {
   for (std::size_t i = 0; i < m_log.count(); ++i) {
     LogConnection& connection = m_log.connection(i);
     autosave->addConnection(connection);
-    for (std::uint32_t r = 0; r < connection.store().size(); ++r)
+    for (RecordIndex r = connection.store().first(); r < connection.store().size(); ++r)
       autosave->addPacket(connection, r);
   }
   m_autosave = std::move(autosave);

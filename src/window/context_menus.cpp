@@ -27,16 +27,16 @@ void TfrmLog::showListMenu(const QPoint& globalPos, TLogTab* tab) {
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("ListMenu"));
   // The copy commands work on the selected row: the list's focused packet while it is shown.
-  std::optional<std::uint32_t> record;
+  std::optional<RecordIndex> record;
   if (tab != nullptr) {
-    const std::optional<std::uint32_t> focused = tab->model()->focusedRecord();
+    const std::optional<RecordIndex> focused = tab->model()->focusedRecord();
     if (focused && tab->model()->rowOf(*focused) >= 0) record = focused;
   }
   const auto addCopy = [&](const QString& title, auto text) {
     QAction* action = menu.addAction(title);
     action->setEnabled(record.has_value());
     if (!record) return;
-    const std::uint32_t r = *record;
+    const RecordIndex r = *record;
     // The menu runs the event loop: the host may remove the tab meanwhile.
     const QPointer<TLogTab> guarded(tab);
     connect(action, &QAction::triggered, this, [guarded, r, text] {
@@ -44,15 +44,15 @@ void TfrmLog::showListMenu(const QPoint& globalPos, TLogTab* tab) {
     });
   };
   addCopy(QStringLiteral("Copy row"),
-          [](const TLogTab& t, std::uint32_t r) { return RowCopyText(*t.model(), r); });
+          [](const TLogTab& t, RecordIndex r) { return RowCopyText(*t.model(), r); });
   addCopy(QStringLiteral("Copy bytes as hex"),
-          [](const TLogTab& t, std::uint32_t r) { return BytesAsHex(t.store().bytes(r)); });
+          [](const TLogTab& t, RecordIndex r) { return BytesAsHex(t.store().bytes(r)); });
   addCopy(QStringLiteral("Copy bytes as hex dump"),
-          [](const TLogTab& t, std::uint32_t r) { return BytesAsHexDump(t.store().bytes(r)); });
+          [](const TLogTab& t, RecordIndex r) { return BytesAsHexDump(t.store().bytes(r)); });
   addCopy(QStringLiteral("Copy bytes as C array"),
-          [](const TLogTab& t, std::uint32_t r) { return BytesAsCArray(t.store().bytes(r)); });
+          [](const TLogTab& t, RecordIndex r) { return BytesAsCArray(t.store().bytes(r)); });
   addCopy(QStringLiteral("Copy bytes as Base64"),
-          [](const TLogTab& t, std::uint32_t r) { return BytesAsBase64(t.store().bytes(r)); });
+          [](const TLogTab& t, RecordIndex r) { return BytesAsBase64(t.store().bytes(r)); });
   menu.addSeparator();
   addSaveActions(menu, tab);
   menu.exec(globalPos);
@@ -82,7 +82,7 @@ void TfrmLog::showTabMenu(const QPoint& globalPos, TLogTab* tab) {
 
 QString TfrmLog::exportDisplayed(const TLogTab& tab, ExportFormat format,
                                  const QString& path) const {
-  const std::vector<std::uint32_t> rows = VisibleRecords(tab.store(), m_filter, m_find);
+  const std::vector<RecordIndex> rows = VisibleRecords(tab.store(), m_filter, m_find);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return file.errorString();
   const std::uint16_t extType = m_log.extTypeFor(tab.connection());

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <array>
 #include <string>
 
 #include "dissector/dissect.h"
@@ -32,23 +33,25 @@ bool WriteAll(QIODevice& out, const std::string& text) {
 enum class ExportFormat { Text, Json };
 
 bool ExportPackets(QIODevice& out, const LogConnection& connection,
-                   const std::vector<std::uint32_t>& records, std::uint16_t extType,
+                   const std::vector<RecordIndex>& records, std::uint16_t extType,
                    ExportFormat format) {
   const PacketStore& store = connection.store();
   FieldTree tree;
-  for (const std::uint32_t record : records) {
-    if (record >= store.size()) continue;
+  std::array<std::u16string, 4> texts;
+  for (const RecordIndex record : records) {
+    if (!store.resident(record)) continue;
     const ByteView bytes = store.bytes(record);
     tree = FieldTree();
     if (store.parsed(record)) DissectBex(tree, bytes, extType);
-    const std::string time = IsoUtcText(store.record(record).TimeUs);
+    const std::string time = IsoUtcText(store.timeUs(record));
     PacketContext context{.frame = store.number(record),
                           .connection = connection.caption(),
                           .connectionId = connection.ConnId(),
-                          .direction = store.record(record).Direction,
+                          .direction = store.record(record).Direction(),
                           .time = time};
     for (std::size_t k = 0; k < context.texts.size(); ++k) {
-      context.texts[k] = store.colText(record, static_cast<int>(k));
+      texts[k] = store.colText(record, static_cast<int>(k)).toU16();
+      context.texts[k] = texts[k];
     }
     const std::string text = format == ExportFormat::Json
                                  ? FormatPacketJson(context, tree)
@@ -60,7 +63,7 @@ bool ExportPackets(QIODevice& out, const LogConnection& connection,
 
 }  // namespace
 
-QString RowCopyText(const PacketListModel& model, std::uint32_t record) {
+QString RowCopyText(const PacketListModel& model, RecordIndex record) {
   QString out;
   for (int column = 0; column < PacketListModel::ColumnCount; ++column) {
     if (column != 0) out.append(u'\t');
@@ -125,12 +128,12 @@ QString NodeValueText(const TVstData& data) {
 }
 
 bool ExportPacketsAsText(QIODevice& out, const LogConnection& connection,
-                         const std::vector<std::uint32_t>& records, std::uint16_t extType) {
+                         const std::vector<RecordIndex>& records, std::uint16_t extType) {
   return ExportPackets(out, connection, records, extType, ExportFormat::Text);
 }
 
 bool ExportPacketsAsJson(QIODevice& out, const LogConnection& connection,
-                         const std::vector<std::uint32_t>& records, std::uint16_t extType) {
+                         const std::vector<RecordIndex>& records, std::uint16_t extType) {
   return ExportPackets(out, connection, records, extType, ExportFormat::Json);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dissector/field_tree.h"
+#include "log/packet_store.h"
 #include "wire/bytes.h"
 
 class QIODevice;
@@ -20,7 +21,7 @@ class PacketListModel;
 // The row of `record` as the list shows it: its 7 cells ("#", time, length, the four host
 // columns) separated by tabs, with no line end. A tab, CR or LF inside a cell (host texts may
 // hold any character) becomes a space, so the text stays one line of exactly 7 fields.
-QString RowCopyText(const PacketListModel& model, std::uint32_t record);
+QString RowCopyText(const PacketListModel& model, RecordIndex record);
 
 // Upper-case hex digits, one space between bytes, none after the last: "0A 0B FF". Empty for
 // no bytes.
@@ -59,9 +60,9 @@ QString NodeValueText(const TVstData& data);
 // `extType` (none for a packet that does not parse). Records past the store's end are skipped.
 // Returns false as soon as a write to `out` fails.
 bool ExportPacketsAsText(QIODevice& out, const LogConnection& connection,
-                         const std::vector<std::uint32_t>& records, std::uint16_t extType);
+                         const std::vector<RecordIndex>& records, std::uint16_t extType);
 // The same packets as JSON Lines, one object per packet.
 bool ExportPacketsAsJson(QIODevice& out, const LogConnection& connection,
-                         const std::vector<std::uint32_t>& records, std::uint16_t extType);
+                         const std::vector<RecordIndex>& records, std::uint16_t extType);
 
 }  // namespace qarnolog

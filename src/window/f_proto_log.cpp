@@ -13,8 +13,12 @@
 #include <QWindow>
 #include <algorithm>
 
+#include <cstdio>
+#include <cstdlib>  // std::getenv
+
 #include "dissector/dissect.h"
 #include "log/local_time.h"
+#include "log/memory_budget.h"
 #include "window/font_choice.h"
 #include "window/packet_list_view.h"
 #include "window/row_visibility.h"
@@ -64,11 +68,18 @@ QFont namedFont(const QString& family, QFont::StyleHint hint) {
 }  // namespace
 
 TfrmLog::TfrmLog(QString layoutFilePath)
-    : QWidget(nullptr, Qt::Window),
-      m_log(&FilterLowering16),
-      m_layoutFilePath(std::move(layoutFilePath)) {
+    : QWidget(nullptr, Qt::Window), m_layoutFilePath(std::move(layoutFilePath)) {
   m_log.setObserver(this);
   m_createdUs = NowMicroseconds();
+  // The memory limit is read once, when the process's first window is made.
+  static const bool limitRead = [] {
+    std::string warning;
+    MemoryBudget::process().setLimit(
+        MemoryLimitFromEnvironment(std::getenv("QARNOLOG_MEMORY_LIMIT"), warning));
+    if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+    return true;
+  }();
+  (void)limitRead;
   setObjectName(QStringLiteral("frmLog"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setFont(namedFont(FontFamily(FontRole::Interface), QFont::SansSerif));
@@ -126,6 +137,15 @@ void TfrmLog::buildControls() {
   m_pc->setIconSize(QSize(16, 16));
   m_pc->setDocumentMode(false);
   cliLayout->addWidget(m_pc, 1);
+  m_memoryStatus = new QLabel(m_pc);
+  m_memoryStatus->setObjectName(QStringLiteral("MemoryStatus"));
+  m_memoryStatus->setContentsMargins(4, 0, 4, 0);
+  m_pc->setCornerWidget(m_memoryStatus, Qt::TopRightCorner);
+  m_memoryTimer = new QTimer(this);
+  m_memoryTimer->setInterval(500);
+  connect(m_memoryTimer, &QTimer::timeout, this, &TfrmLog::updateMemoryStatus);
+  m_memoryTimer->start();
+  updateMemoryStatus();
 
   m_panelFind = new QWidget(m_panelCli);
   m_panelFind->setObjectName(QStringLiteral("PanelFind"));
@@ -262,7 +282,7 @@ void TfrmLog::connectionAdded(LogConnection& connection) {
   connect(tab->List()->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this, tab](const QModelIndex& current) { ListFocusChanged(*tab, current); });
   // A new packet that parses is shown when it passes the filter and then the find.
-  tab->model()->setArrivalHook([this, tab](std::uint32_t record) {
+  tab->model()->setArrivalHook([this, tab](RecordIndex record) {
     return RecordPasses(tab->store(), record, m_filter, m_find);
   });
   const int image = connection.Closed() ? ImageList::ClosedConnection : ImageList::OpenConnection;
@@ -307,7 +327,7 @@ void TfrmLog::removeTab(TLogTab& tab) {
   m_log.remove(tab.connection());
 }
 
-void TfrmLog::packetStored(LogConnection& connection, std::uint32_t record) {
+void TfrmLog::packetStored(LogConnection& connection, RecordIndex record) {
   if (TLogTab* t = tabOf(connection)) t->model()->recordAppended(record);
   if (m_autosave && m_autosave->active()) {
     m_autosave->addPacket(connection, record);
@@ -316,6 +336,40 @@ void TfrmLog::packetStored(LogConnection& connection, std::uint32_t record) {
       QTimer::singleShot(0, this, &TfrmLog::flushAutosave);
     }
   }
+}
+
+void TfrmLog::packetsEvicted(LogConnection& connection) {
+  if (m_evicted.empty()) QTimer::singleShot(0, this, &TfrmLog::applyEvictions);
+  if (std::find(m_evicted.begin(), m_evicted.end(), &connection) == m_evicted.end())
+    m_evicted.push_back(&connection);
+}
+
+void TfrmLog::applyEvictions() {
+  const std::vector<const LogConnection*> evicted = std::move(m_evicted);
+  m_evicted.clear();
+  const QString capture = autosavePath();
+  for (const LogConnection* connection : evicted) {
+    TLogTab* t = tabOf(*connection);
+    if (t == nullptr) continue;  // removed meanwhile
+    t->model()->dropEvicted();
+    t->showDropped(t->store().first(), capture);
+    if (t->Closed() && t->store().empty()) removeTab(*t);
+  }
+  updateMemoryStatus();
+}
+
+static QString MemoryText(std::uint64_t bytes) {
+  if (bytes >= (std::uint64_t(1) << 30))
+    return QStringLiteral("%1 GiB").arg(double(bytes) / double(1 << 30), 0, 'f', 1);
+  return QStringLiteral("%1 MiB").arg(double(bytes) / double(1 << 20), 0, 'f', 1);
+}
+
+void TfrmLog::updateMemoryStatus() {
+  const MemoryBudget& budget = MemoryBudget::process();
+  QString text = QStringLiteral("Memory: %1").arg(MemoryText(budget.used()));
+  if (budget.limit() != MemoryBudget::kUnlimited)
+    text += QStringLiteral(" of %1").arg(MemoryText(budget.limit()));
+  if (m_memoryStatus->text() != text) m_memoryStatus->setText(text);
 }
 
 void TfrmLog::setTabImage(TLogTab& tab, int image) {
@@ -378,8 +432,8 @@ void TfrmLog::showPacket(TLogTab* tab) {
   m_shownTab = nullptr;
   m_findMatch.reset();
   if (tab == nullptr) return;
-  const std::optional<std::uint32_t> record = tab->model()->focusedRecord();
-  if (!record || *record >= tab->store().size()) return;
+  const std::optional<RecordIndex> record = tab->model()->focusedRecord();
+  if (!record || !tab->store().resident(*record)) return;
   const ByteView bytes = tab->store().bytes(*record);
   m_richEditDump->setDump(HexDumpText(ByteString(bytes.begin(), bytes.end())));
   FieldTree tree;
@@ -390,10 +444,11 @@ void TfrmLog::showPacket(TLogTab* tab) {
   findHighlight(*tab, *record);
 }
 
-void TfrmLog::findHighlight(const TLogTab& tab, std::uint32_t record) {
+void TfrmLog::findHighlight(const TLogTab& tab, RecordIndex record) {
   // Offsets of one packet's match mean nothing in another packet's dump.
   if (m_shownTab != &tab || m_shownRecord != record) return;
   m_findMatch.reset();
+  if (!tab.store().resident(record)) return;
   if (const auto match = m_find.firstMatch(tab.store().bytes(record))) {
     m_findMatch = match->first;
     m_richEditDump->highlight(*match);
@@ -405,13 +460,12 @@ void TfrmLog::apply() {
   if (tab == nullptr || tab->store().empty()) return;
   PacketListModel& model = *tab->model();
   QTableView* list = tab->List();
-  const std::optional<std::uint32_t> focused = model.focusedRecord();
+  const std::optional<RecordIndex> focused = model.focusedRecord();
 
   // Where the view stands before the rows change: the record at its top, and how many rows
   // below it the focused packet is drawn when it is on screen.
   const int topRow = list->rowAt(0);
-  const std::optional<std::uint32_t> topRecord =
-      topRow >= 0 ? std::optional(model.recordAt(topRow)) : std::nullopt;
+  const RecordIndex topRecord = topRow >= 0 ? model.recordAt(topRow) : 0;
   int focusedOffset = -1;
   if (focused && topRow >= 0) {
     const int row = model.rowOf(*focused);
@@ -420,7 +474,11 @@ void TfrmLog::apply() {
   }
 
   m_restoringFocus = true;
-  model.setVisibleRows(VisibleRecords(tab->store(), m_filter, m_find));
+  if (m_filter.active() || m_find.active()) {
+    model.setVisibleRows(VisibleRecords(tab->store(), m_filter, m_find));
+  } else {
+    model.showAll();
+  }
   // Rows are hidden and shown in place: the focused packet stays focused, and is selected
   // again when it is among the shown rows.
   const int focusedRow = focused ? model.rowOf(*focused) : -1;
@@ -434,9 +492,8 @@ void TfrmLog::apply() {
   int newTop = 0;
   if (focusedRow >= 0 && focusedOffset >= 0) {
     newTop = std::max(0, focusedRow - focusedOffset);
-  } else if (topRecord) {
-    const std::vector<std::uint32_t>& rows = model.visibleRows();
-    newTop = int(std::lower_bound(rows.begin(), rows.end(), *topRecord) - rows.begin());
+  } else if (topRow >= 0) {
+    newTop = model.firstRowFrom(topRecord);
     if (newTop >= model.rowCount()) newTop = std::max(0, model.rowCount() - 1);
   } else if (focusedRow >= 0) {
     newTop = focusedRow;

@@ -50,7 +50,10 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   // Connection and packet announcements, from the host or from a capture file.
   void Connected(const ConnectionInfo& info) { m_log.Connected(info); }
   void Disconnected(std::uint32_t connId) { m_log.Disconnected(connId); }
-  void Packet(const ConnectionInfo& info, const LogPacket& packet) { m_log.Packet(info, packet); }
+  // False when the packet could not be held (larger than the memory limit, or no memory).
+  bool Packet(const ConnectionInfo& info, const LogPacket& packet) {
+    return m_log.Packet(info, packet) != nullptr;
+  }
 
   // The first tab, in page order, that follows `connId` and is not closed; null when none.
   [[nodiscard]] TLogTab* findOpenTab(std::uint32_t connId) const;
@@ -115,7 +118,7 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   // The packet the tree and dump show: its tab (null when none, or when its tab is gone) and
   // record.
   [[nodiscard]] const TLogTab* shownTab() const { return m_shownTab; }
-  [[nodiscard]] std::uint32_t shownRecord() const { return m_shownRecord; }
+  [[nodiscard]] RecordIndex shownRecord() const { return m_shownRecord; }
 
   [[nodiscard]] TPageControl* PC() const { return m_pc; }
   [[nodiscard]] FieldTreeView* VstPkt() const { return m_vstPkt; }
@@ -124,6 +127,7 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   [[nodiscard]] QCheckBox* CheckBoxNot() const { return m_checkBoxNot; }
   [[nodiscard]] QLineEdit* EditFind() const { return m_editFind; }
   [[nodiscard]] QCheckBox* CheckBoxHex() const { return m_checkBoxHex; }
+  [[nodiscard]] QLabel* MemoryStatus() const { return m_memoryStatus; }
   [[nodiscard]] QSplitter* SplitterHor() const { return m_splitterHor; }
   [[nodiscard]] QSplitter* SplitterVer() const { return m_splitterVer; }
   [[nodiscard]] QWidget* PanelBottom() const { return m_panelBottom; }
@@ -143,7 +147,13 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   void connectionAdded(LogConnection& connection) override;
   void connectionChanged(LogConnection& connection) override;
   void connectionRemoving(LogConnection& connection) override;
-  void packetStored(LogConnection& connection, std::uint32_t record) override;
+  void packetStored(LogConnection& connection, RecordIndex record) override;
+  void packetsEvicted(LogConnection& connection) override;
+  // Once per event-loop turn after evictions: rows of records that left memory go, the bars say
+  // how many left, closed tabs whose packets all left are removed.
+  void applyEvictions();
+  // The memory in use against the limit, in the tab strip's corner.
+  void updateMemoryStatus();
   // The tab that shows a connection; null when none.
   [[nodiscard]] TLogTab* tabOf(const LogConnection& connection) const;
 
@@ -151,7 +161,7 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   void buildSaveActions();
   void buildNavigationActions();
   // Makes a record of a tab the focused, selected and visible row (the tab must be active).
-  void focusRecord(TLogTab& tab, std::uint32_t record);
+  void focusRecord(TLogTab& tab, RecordIndex record);
   // The context menus of a packet list (copy the focused row, save) and of the tab strip (save,
   // export), at a global position, for `tab` (null: the active tab).
   void showListMenu(const QPoint& globalPos, TLogTab* tab);
@@ -171,7 +181,7 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   void PCDblClick(int index);
   void ListFocusChanged(TLogTab& tab, const QModelIndex& current);
   // Marks the find's first match in the dump when the dump shows `record` of `tab`.
-  void findHighlight(const TLogTab& tab, std::uint32_t record);
+  void findHighlight(const TLogTab& tab, RecordIndex record);
   // Sizes the window so that its outer size is the stored one; false while the platform does
   // not know the frame yet (a window manager tells it only after the window is mapped).
   bool fitOuterSize();
@@ -184,6 +194,9 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   std::int64_t m_createdUs = 0;  // the window's creation time, for the autosave file's name
   std::unique_ptr<CaptureAutosave> m_autosave;
   bool m_autosaveFlushQueued = false;
+  std::vector<const LogConnection*> m_evicted;  // connections that lost packets this turn
+  QLabel* m_memoryStatus = nullptr;
+  QTimer* m_memoryTimer = nullptr;
   LayoutValues m_layout;
   bool m_changingTab = false;
   bool m_fitFrame = false;  // the outer size waits for the frame's size
@@ -191,7 +204,7 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   FilterTest m_filter;  // built from EditFilter and CheckBoxNot at each change
   FindTest m_find;      // built from EditFind and CheckBoxHex at each change
   const TLogTab* m_shownTab = nullptr;
-  std::uint32_t m_shownRecord = 0;
+  RecordIndex m_shownRecord = 0;
   bool m_restoringFocus = false;
   std::optional<std::size_t> m_findMatch;  // offset of the find match the dump highlights  // the
                                            // window re-selects a row after a reset of the rows

@@ -31,7 +31,7 @@ void TfrmLog::buildNavigationActions() {
       });
 }
 
-void TfrmLog::focusRecord(TLogTab& tab, std::uint32_t record) {
+void TfrmLog::focusRecord(TLogTab& tab, RecordIndex record) {
   PacketListModel& model = *tab.model();
   const int row = model.rowOf(record);
   if (row < 0) return;
@@ -48,9 +48,13 @@ QString TfrmLog::goToPacket(std::uint64_t number) {
   tab->model()->flush();
   const PacketStore& store = tab->store();
   // A packet's number is its record's index plus one; packets that do not parse have none.
-  if (number == 0 || number > store.size() || !store.parsed(std::uint32_t(number - 1)))
+  if (number == 0 || number > store.size())
     return QStringLiteral("There is no packet %1 in this tab.").arg(number);
-  const auto record = std::uint32_t(number - 1);
+  const RecordIndex record = number - 1;
+  if (!store.resident(record))
+    return QStringLiteral("Packet %1 was dropped to stay within the memory limit.").arg(number);
+  if (!store.parsed(record))
+    return QStringLiteral("There is no packet %1 in this tab.").arg(number);
   if (tab->model()->rowOf(record) < 0)
     return QStringLiteral("Packet %1 is hidden by the filter or the find.").arg(number);
   focusRecord(*tab, record);
@@ -75,12 +79,12 @@ bool TfrmLog::findNext(bool backwards) {
   PacketListModel& model = *tab->model();
   model.flush();
   const PacketStore& store = tab->store();
-  const std::optional<std::uint32_t> focused = model.focusedRecord();
+  const std::optional<RecordIndex> focused = model.focusedRecord();
   const int focusedRow = focused ? model.rowOf(*focused) : -1;
 
   // Within the shown packet first.
   if (focusedRow >= 0 && m_shownTab == tab && m_shownRecord == *focused && m_findMatch) {
-    const ByteView bytes = store.bytes(*focused);
+    const ByteView bytes = store.resident(*focused) ? store.bytes(*focused) : ByteView();
     const auto match = backwards ? m_find.matchBefore(bytes, *m_findMatch)
                                  : m_find.matchAfter(bytes, *m_findMatch);
     if (match) {
@@ -94,7 +98,8 @@ bool TfrmLog::findNext(bool backwards) {
   const int step = backwards ? -1 : 1;
   int row = focusedRow >= 0 ? focusedRow + step : (backwards ? rows - 1 : 0);
   for (; row >= 0 && row < rows; row += step) {
-    const std::uint32_t record = model.recordAt(row);
+    const RecordIndex record = model.recordAt(row);
+    if (!store.resident(record)) continue;
     const ByteView bytes = store.bytes(record);
     const auto match = backwards ? m_find.lastMatch(bytes) : m_find.firstMatch(bytes);
     if (!match) continue;

@@ -27,7 +27,7 @@ void PacketListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                const QModelIndex& index) const {
   const auto* model = qobject_cast<const PacketListModel*>(index.model());
   if (model == nullptr || index.row() < 0 || index.row() >= model->rowCount()) return;
-  const std::uint32_t record = model->recordAt(index.row());
+  const RecordIndex record = model->recordAt(index.row());
   const std::uint8_t direction = model->store().direction(record);
 
   // A selected row is drawn here, not left to the style (some styles paint no selection for a

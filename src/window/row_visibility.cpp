@@ -1,58 +1,185 @@
 // Visible records of a store.
 #include "window/row_visibility.h"
 
-#include <algorithm>  // std::upper_bound
-#include <numeric>    // std::iota
-#include <string>
+#include <algorithm>
+#include <cstring>  // std::memchr
 #include <string_view>
-#include <type_traits>
 
 namespace qarnolog {
 
 namespace {
 
+// The lower-casing of FilterLowering16 on Latin-1 characters: none leaves Latin-1.
+const std::array<unsigned char, 256>& Latin1Fold() {
+  static const std::array<unsigned char, 256> fold = [] {
+    std::array<unsigned char, 256> table{};
+    std::u16string one(1, u'\0'), lowered;
+    for (unsigned c = 0; c < 256; ++c) {
+      one[0] = char16_t(c);
+      FilterLowering16(one, lowered);
+      table[c] = lowered.size() == 1 && lowered[0] <= 0xFF ? (unsigned char)(lowered[0])
+                                                           : (unsigned char)(c);
+    }
+    return table;
+  }();
+  return fold;
+}
+
+// Characters a time stamp "dd/mm/yy hh:mm:ss:zzz" is made of, besides the separators' space.
+bool InTimeStamp(char16_t c) {
+  return (c >= u'0' && c <= u'9') || c == u'/' || c == u':';
+}
+
+void AppendJoined(const PacketStore& store, RecordIndex r, std::u16string& joined) {
+  joined.assign(store.timeText(r));
+  for (int k = 0; k < 4; ++k) {
+    joined.push_back(u' ');
+    store.colText(r, k).appendTo(joined);
+  }
+}
+
+}  // namespace
+
+QString FilterTextOf(const PacketStore& store, RecordIndex record) {
+  if (!store.parsed(record)) return {};
+  std::u16string joined, lowered;
+  AppendJoined(store, record, joined);
+  FilterLowering16(joined, lowered);
+  return QString::fromUtf16(lowered.data(), qsizetype(lowered.size()));
+}
+
+RowTextMatcher::RowTextMatcher(const FilterTest& filter, const PacketStore* sample)
+    : m_filter(filter) {
+  const std::string& pattern = filter.latin1Pattern();
+  if (!filter.latin1Fits() || pattern.empty()) return;
+  bool timeOnly = true;
+  for (const char c : pattern) {
+    if (c == ' ') return;
+    if (!InTimeStamp(char16_t((unsigned char)c))) timeOnly = false;
+  }
+  if (timeOnly) return;
+  m_inColumns = true;
+
+  // The key: the pattern's character least common in some rows' texts.
+  const auto& fold = Latin1Fold();
+  std::array<std::size_t, 256> count{};
+  const RecordIndex resident = sample != nullptr ? sample->residentCount() : 0;
+  const RecordIndex step = std::max<RecordIndex>(1, resident / 512);
+  for (RecordIndex r = sample != nullptr ? sample->first() : 0;
+       sample != nullptr && r < sample->size(); r += step) {
+    std::array<std::uint32_t, 4> lengths{};
+    const StoredText texts = sample->record(r).allTexts(lengths);
+    if (texts.wide) continue;
+    const auto* text = static_cast<const unsigned char*>(texts.data);
+    for (std::uint32_t i = 0; i < texts.length; ++i) ++count[fold[text[i]]];
+  }
+  for (std::size_t i = 1; i < pattern.size(); ++i) {
+    if (count[(unsigned char)pattern[i]] < count[(unsigned char)pattern[m_key]]) m_key = i;
+  }
+  const auto key = (unsigned char)pattern[m_key];
+  m_keyBytes = {key, key};
+  for (unsigned c = 0; c < 256; ++c)
+    if (fold[c] == key && c != key) m_keyBytes[1] = (unsigned char)c;
+}
+
+bool RowTextMatcher::containsInColumn(const TIntLogData& record) const {
+  std::array<std::uint32_t, 4> lengths{};
+  const StoredText texts = record.allTexts(lengths);
+  if (texts.length == 0) return false;
+  const std::string& pattern = m_filter.latin1Pattern();
+  const std::size_t n = pattern.size();
+  const auto& fold = Latin1Fold();
+  const auto* const text = static_cast<const unsigned char*>(texts.data);
+  std::array<std::size_t, 4> ends{};
+  std::size_t end = 0;
+  for (std::size_t k = 0; k < 4; ++k) ends[k] = end += lengths[k];
+  for (std::size_t v = 0; v < (m_keyBytes[0] == m_keyBytes[1] ? 1u : 2u); ++v) {
+    const unsigned char* at = text;
+    const unsigned char* const stop = text + texts.length;
+    while (at < stop) {
+      const auto* hit =
+          static_cast<const unsigned char*>(std::memchr(at, m_keyBytes[v], std::size_t(stop - at)));
+      if (hit == nullptr) break;
+      at = hit + 1;
+      const auto offset = std::size_t(hit - text);
+      if (offset < m_key) continue;
+      const std::size_t start = offset - m_key;
+      std::size_t column = 0;
+      while (ends[column] <= offset) ++column;
+      const std::size_t columnStart = column == 0 ? 0 : ends[column - 1];
+      if (start < columnStart || start + n > ends[column]) continue;
+      std::size_t i = 0;
+      while (i < n && fold[text[start + i]] == (unsigned char)pattern[i]) ++i;
+      if (i == n) return true;
+    }
+  }
+  return false;
+}
+
+bool RowTextMatcher::containsInBuiltText(const PacketStore& store, RecordIndex record) {
+  AppendJoined(store, record, m_joined);
+  FilterLowering16(m_joined, m_lowered);
+  return m_filter.passes(QStringView(m_lowered)) != m_filter.negated();
+}
+
+bool RowTextMatcher::contains(const PacketStore& store, RecordIndex record) {
+  const TIntLogData& rec = store.record(record);
+  if (!rec.Parsed()) return false;
+  if (m_inColumns && (rec.SizeFlags & TIntLogData::kWideTexts) == 0) return containsInColumn(rec);
+  if (!m_filter.latin1Fits() && (rec.SizeFlags & TIntLogData::kWideTexts) == 0)
+    return false;  // a character above U+00FF is in no Latin-1 text, lowered or not
+  return containsInBuiltText(store, record);
+}
+
+bool RecordPasses(const PacketStore& store, RecordIndex record, const FilterTest& filter,
+                  const FindTest& find) {
+  if (filter.active()) {
+    RowTextMatcher matcher(filter);
+    if (matcher.contains(store, record) == filter.negated()) return false;
+  }
+  return find.passes(store.bytes(record));
+}
+
+namespace {
+
 // The records whose bytes hold the find pattern, ascending. Records whose bytes lie back to
-// back in one chunk of the store's byte arena are searched as one region, so the searcher runs
-// over long stretches instead of being called once per short packet; a match that straddles
-// two records counts for neither.
-std::vector<std::uint32_t> RecordsWithPattern(const PacketStore& store,
-                                              const ByteSearcher& search) {
-  std::vector<std::uint32_t> found;
+// back in one block of their segment are searched as one region, so the searcher runs over long
+// stretches instead of being called once per short packet; a match that straddles two records
+// counts for neither.
+std::vector<RecordIndex> RecordsWithPattern(const PacketStore& store, const ByteSearcher& search) {
+  std::vector<RecordIndex> found;
   const std::size_t n = search.pattern().size();
-  const std::uint32_t size = store.size();
+  const RecordIndex size = store.size();
   if (n == 0) return found;
-  std::uint32_t r = 0;
+  RecordIndex r = store.first();
   while (r < size) {
-    // An empty record has no place in the arena: it starts no region.
-    if (store.record(r).ByteCount == 0) {
+    if (store.record(r).ByteCount() == 0) {
       ++r;
       continue;
     }
-    // The region of records r to e - 1: each next record starts where the one before ends,
-    // in the same chunk of the byte arena.
-    const std::uint8_t* const begin = store.bytes(r).data();
-    ArenaLocation next = store.record(r).Bytes;
-    next.offset += store.record(r).ByteCount;
-    std::uint32_t e = r + 1;
+    // The region of records r to e - 1: each next record starts where the one before ends.
+    const std::uint8_t* const begin = store.record(r).Bytes;
+    const std::uint8_t* next = begin + store.record(r).ByteCount();
+    RecordIndex e = r + 1;
     for (; e < size; ++e) {
       const TIntLogData& record = store.record(e);
-      if (record.Bytes.chunk != next.chunk || record.Bytes.offset != next.offset) break;
-      next.offset += record.ByteCount;
+      if (record.Bytes != next || record.ByteCount() == 0) break;
+      next += record.ByteCount();
     }
-    const std::uint8_t* const end = store.bytes(e - 1).data() + store.bytes(e - 1).size();
+    const std::uint8_t* const end = next;
     const std::uint8_t* cursor = begin;
-    std::uint32_t rec = r;
-    const std::uint8_t* recordEnd = begin + store.record(rec).ByteCount;
+    RecordIndex rec = r;
+    const std::uint8_t* recordEnd = begin + store.record(rec).ByteCount();
     while (cursor < end) {
       const auto at = search.find(ByteView(cursor, static_cast<std::size_t>(end - cursor)));
       if (!at) break;
       const std::uint8_t* const match = cursor + *at;
-      while (recordEnd <= match) recordEnd += store.record(++rec).ByteCount;
+      while (recordEnd <= match) recordEnd += store.record(++rec).ByteCount();
       if (match + n <= recordEnd) {
         found.push_back(rec);
         if (++rec == e) break;
         cursor = recordEnd;
-        recordEnd += store.record(rec).ByteCount;
+        recordEnd += store.record(rec).ByteCount();
       } else {
         cursor = match + 1;
       }
@@ -62,129 +189,31 @@ std::vector<std::uint32_t> RecordsWithPattern(const PacketStore& store,
   return found;
 }
 
-// A Latin-1 filter text's characters; empty for a UTF-16 text.
-std::string_view Latin1Text(QAnyStringView text) {
-  return text.visit([](auto view) -> std::string_view {
-    if constexpr (std::is_same_v<decltype(view), QLatin1StringView>) {
-      return {view.data(), std::size_t(view.size())};
-    } else {
-      return {};
-    }
-  });
-}
-
-// Some rows' Latin-1 filter texts, spread over the store: what the filter's searcher is tuned on.
-std::string FilterSample(const PacketStore& store) {
-  constexpr std::uint64_t kSampleRows = 512;
-  const std::uint64_t size = store.size();
-  const std::uint64_t step = std::max<std::uint64_t>(1, size / kSampleRows);
-  std::string sample;
-  for (std::uint64_t r = 0; r < size; r += step)
-    sample.append(Latin1Text(FilterTextOf(store, std::uint32_t(r))));
-  return sample;
-}
-
-// The records that pass an active filter, ascending. Rows whose Latin-1 filter texts lie back to
-// back in one chunk of the store's Latin-1 filter arena are searched as one region, and each
-// match is mapped back to its row by offset; a match that straddles two rows' texts counts for
-// neither. Rows with UTF-16 texts and rows without text are tested one by one.
-std::vector<std::uint32_t> RecordsPassingFilter(const PacketStore& store,
-                                                const FilterTest& filter) {
-  std::vector<std::uint32_t> rows;
-  const std::uint32_t size = store.size();
-  rows.reserve(size);
-  if (!filter.latin1Fits()) {
-    // No Latin-1 text contains the pattern: nothing to gain from regions.
-    for (std::uint32_t r = 0; r < size; ++r) {
-      if (filter.passes(FilterTextOf(store, r))) rows.push_back(r);
-    }
-    return rows;
-  }
-  const bool negate = filter.negated();
-  const TextSearcher search(filter.latin1Pattern(), FilterSample(store));
-  const std::size_t n = search.pattern().size();
-  std::vector<std::size_t> ends;  // ends of the region's texts, from the region's start
-  std::uint32_t r = 0;
-  while (r < size) {
-    const QAnyStringView text = FilterTextOf(store, r);
-    const std::string_view latin1 = Latin1Text(text);
-    if (latin1.empty()) {
-      if (filter.passes(text)) rows.push_back(r);
-      ++r;
-      continue;
-    }
-    // The region of records r to e - 1: each next text starts where the one before ends, in the
-    // same chunk. A record whose flags equal those of the Latin-1 record r keeps its filter text
-    // in the same arena, so the records alone tell where the region ends.
-    const char* const begin = latin1.data();
-    const TIntLogData& head = store.record(r);
-    std::size_t length = latin1.size();
-    ends.assign(1, length);
-    std::uint32_t e = r + 1;
-    for (; e < size; ++e) {
-      const TIntLogData& next = store.record(e);
-      if (next.Flags != head.Flags || next.Filter.chunk != head.Filter.chunk ||
-          next.FilterLength == 0 || next.Filter.offset != head.Filter.offset + length)
-        break;
-      length += next.FilterLength;
-      ends.push_back(length);
-    }
-    const char* const end = begin + length;
-    const char* cursor = begin;
-    std::size_t row = 0;      // the region's row a match is looked up from
-    std::size_t decided = 0;  // the region's rows before this one are reported or hidden
-    while (cursor < end) {
-      const char* const match = search.find(cursor, end);
-      if (match == nullptr) break;
-      const auto at = std::size_t(match - begin);
-      // The row holding the match: most often the next one or close to it (a common pattern
-      // is in nearly every row), else found by halving.
-      for (std::size_t step = 0; step < 8 && ends[row] <= at; ++step) ++row;
-      if (ends[row] <= at) {
-        row = std::size_t(std::upper_bound(ends.begin() + std::ptrdiff_t(row), ends.end(), at) -
-                          ends.begin());
-      }
-      if (at + n > ends[row]) {
-        cursor = match + 1;  // runs into the next row's text
-        continue;
-      }
-      if (negate) {
-        for (; decided < row; ++decided) rows.push_back(r + std::uint32_t(decided));
-      } else {
-        rows.push_back(r + std::uint32_t(row));
-      }
-      decided = row + 1;
-      cursor = begin + ends[row];
-      ++row;
-      if (row == ends.size()) break;
-    }
-    if (negate) {
-      for (; decided < ends.size(); ++decided) rows.push_back(r + std::uint32_t(decided));
-    }
-    r = e;
-  }
-  return rows;
-}
-
 }  // namespace
 
-std::vector<std::uint32_t> VisibleRecords(const PacketStore& store, const FilterTest& filter,
-                                          const FindTest& find) {
-  std::vector<std::uint32_t> rows;
-  const std::uint32_t size = store.size();
+std::vector<RecordIndex> VisibleRecords(const PacketStore& store, const FilterTest& filter,
+                                        const FindTest& find) {
+  std::vector<RecordIndex> rows;
   if (!filter.active() && !find.active()) {
-    rows.resize(size);
-    std::iota(rows.begin(), rows.end(), 0u);
+    rows.resize(std::size_t(store.residentCount()));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = store.first() + i;
     return rows;
   }
   if (find.active()) {
     rows = RecordsWithPattern(store, find.searcher());
     if (filter.active()) {
-      std::erase_if(rows, [&](std::uint32_t r) { return !filter.passes(FilterTextOf(store, r)); });
+      RowTextMatcher matcher(filter, &store);
+      std::erase_if(rows,
+                    [&](RecordIndex r) { return matcher.contains(store, r) == filter.negated(); });
     }
     return rows;
   }
-  return RecordsPassingFilter(store, filter);
+  RowTextMatcher matcher(filter, &store);
+  const bool negate = filter.negated();
+  rows.reserve(std::size_t(store.residentCount()));
+  for (RecordIndex r = store.first(); r < store.size(); ++r)
+    if (matcher.contains(store, r) != negate) rows.push_back(r);
+  return rows;
 }
 
 }  // namespace qarnolog

@@ -105,9 +105,10 @@ class AutosaveFeed final : public PacketLogObserver {
   void connectionAdded(LogConnection& connection) override { m_autosave.addConnection(connection); }
   void connectionChanged(LogConnection&) override {}
   void connectionRemoving(LogConnection&) override {}
-  void packetStored(LogConnection& connection, std::uint32_t record) override {
+  void packetStored(LogConnection& connection, RecordIndex record) override {
     m_autosave.addPacket(connection, record);
   }
+  void packetsEvicted(LogConnection&) override {}
 
  private:
   CaptureAutosave& m_autosave;
@@ -209,14 +210,14 @@ TEST(CaptureAutosave, AConnectionInThePlaceOfARemovedOneGetsItsOwnInterface) {
   const ByteString bex = BexPacket(0x0001, 0x0002, {});
 
   std::optional<LogConnection> slot;
-  slot.emplace(Info(1, u"gone"), nullptr);
+  slot.emplace(Info(1, u"gone"));
   autosave.addConnection(*slot);
   slot.reset();
-  slot.emplace(Info(2, u"second"), nullptr);
+  slot.emplace(Info(2, u"second"));
   autosave.addConnection(*slot);
   slot->store().appendParsed(0, bex, kTime, {});
   autosave.addPacket(*slot, 0);
-  LogConnection third(Info(3, u"third"), nullptr);
+  LogConnection third(Info(3, u"third"));
   autosave.addConnection(third);
   third.store().appendParsed(0, bex, kTime, {});
   autosave.addPacket(third, 0);
@@ -265,7 +266,7 @@ TEST(CaptureAutosave, AFileThatCannotBeCreated) {
   EXPECT_FALSE(autosave.active());
   EXPECT_FALSE(fs::exists(path));
   // Everything else does nothing.
-  LogConnection connection(Info(1, u"c"), nullptr);
+  LogConnection connection(Info(1, u"c"));
   autosave.addConnection(connection);
   connection.store().appendUnparsed(ByteString(3, 1));
   autosave.addPacket(connection, 0);
@@ -281,7 +282,7 @@ TEST(CaptureAutosave, AWriteThatFailsStopsAutosave) {
   CaptureAutosave autosave;
   std::string error;
   ASSERT_TRUE(autosave.start("/dev/full", "", error)) << error;
-  LogConnection connection(Info(1, u"c"), nullptr);
+  LogConnection connection(Info(1, u"c"));
   autosave.addConnection(connection);
   EXPECT_FALSE(autosave.flush(error));
   EXPECT_NE(error, "");

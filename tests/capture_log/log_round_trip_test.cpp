@@ -138,8 +138,8 @@ void ExpectSameLog(const PacketLog& want, const PacketLog& got) {
     for (std::uint32_t r = 0; r < w.store().size(); ++r) {
       SCOPED_TRACE("record " + std::to_string(r));
       EXPECT_EQ(Bytes(g.store().bytes(r)), Bytes(w.store().bytes(r)));
-      EXPECT_EQ(g.store().record(r).Direction, w.store().record(r).Direction);
-      EXPECT_EQ(g.store().record(r).TimeUs, w.store().record(r).TimeUs);
+      EXPECT_EQ(g.store().record(r).Direction(), w.store().record(r).Direction());
+      EXPECT_EQ(g.store().record(r).TimeUs(), w.store().record(r).TimeUs());
       EXPECT_EQ(g.store().parsed(r), w.store().parsed(r));
       EXPECT_EQ(g.store().number(r), w.store().number(r));
       for (int k = 0; k < 4; ++k) EXPECT_EQ(g.store().colText(r, k), w.store().colText(r, k));
@@ -259,8 +259,8 @@ TEST(LogRoundTrip, EveryConnectionPacketAndTextComesBack) {
     ASSERT_EQ(store.size(), std::size(kPackets17));
     for (std::uint32_t r = 0; r < store.size(); ++r) {
       SCOPED_TRACE("record " + std::to_string(r));
-      EXPECT_EQ(store.record(r).Direction, kPackets17[r].direction);
-      EXPECT_EQ(store.record(r).TimeUs, kPackets17[r].timeUs);
+      EXPECT_EQ(store.record(r).Direction(), kPackets17[r].direction);
+      EXPECT_EQ(store.record(r).TimeUs(), kPackets17[r].timeUs);
       EXPECT_EQ(store.parsed(r), kParsed17[r]);
       EXPECT_EQ(store.number(r), kParsed17[r] ? r + 1 : 0u);
       // The host's texts, none for a packet that does not parse (the first shows a BEX name).
@@ -312,8 +312,8 @@ TEST(LogRoundTrip, ExtTypeFollowsTheRegistrationThatArrivedLast) {
 TEST(LogRoundTrip, PartsWithChosenRecords) {
   const std::unique_ptr<PacketLog> sent = SampleLog();
   // Records 0, 2 and 5 of the first connection; a record past the store's end is skipped.
-  const std::vector<std::uint32_t> chosen{0, 2, 5, 99};
-  const std::vector<std::uint32_t> none;
+  const std::vector<RecordIndex> chosen{0, 2, 5, 99};
+  const std::vector<RecordIndex> none;
   const SavePart parts[] = {
       {&sent->connection(0), &chosen},
       {&sent->connection(1), &none  }, // an empty choice keeps the connection without packets
@@ -328,8 +328,8 @@ TEST(LogRoundTrip, PartsWithChosenRecords) {
     SCOPED_TRACE("record " + std::to_string(r));
     const std::uint32_t from = chosen[r];
     EXPECT_EQ(Bytes(got.bytes(r)), Bytes(want.bytes(from)));
-    EXPECT_EQ(got.record(r).TimeUs, want.record(from).TimeUs);
-    EXPECT_EQ(got.record(r).Direction, want.record(from).Direction);
+    EXPECT_EQ(got.record(r).TimeUs(), want.record(from).TimeUs());
+    EXPECT_EQ(got.record(r).Direction(), want.record(from).Direction());
     for (int k = 0; k < 4; ++k) EXPECT_EQ(got.colText(r, k), want.colText(from, k));
   }
   // Numbered again in the new log: record 0 parses (1), record 1 does not (0), record 2 does (3).
@@ -375,8 +375,8 @@ TEST(LogLoad, PacketsOfAnotherLinkTypeAreRowsThatDoNotParse) {
   EXPECT_EQ(Bytes(other.bytes(0)), bex);
   EXPECT_EQ(other.colText(0, 0), u"");
   // Its direction and time are kept for saving it again.
-  EXPECT_EQ(other.record(0).Direction, 1);
-  EXPECT_EQ(other.record(0).TimeUs, kTime);
+  EXPECT_EQ(other.record(0).Direction(), 1);
+  EXPECT_EQ(other.record(0).TimeUs(), kTime);
   const PacketStore& ours = loaded.log->connection(1).store();
   ASSERT_EQ(ours.size(), 1u);
   EXPECT_TRUE(ours.parsed(0));
@@ -398,7 +398,7 @@ TEST(LogLoad, AFileOfAnotherToolHasNoHostTexts) {
   ASSERT_EQ(loaded.log->count(), 1u);
   const PacketStore& store = loaded.log->connection(0).store();
   ASSERT_EQ(store.size(), 2u);
-  EXPECT_EQ(store.record(0).TimeUs, kTime);
+  EXPECT_EQ(store.record(0).TimeUs(), kTime);
   // Every packet parses; the empty third text shows the BEX name, the others stay empty.
   const ByteString* const packets[] = {&registration, &hello};
   const std::u16string names[] = {U16(BexName(0x1000, 0x0001)), U16(BexName(0x0001, 0x0002))};

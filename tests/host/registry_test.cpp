@@ -224,7 +224,6 @@ class RegistryTest : public QObject {
     QCOMPARE(model.index(0, 6).data().toString(), QStringLiteral("FOUR"));
     QVERIFY(
         FilterTextOf(tab.store(), 0)
-            .toString()
             .endsWith(QStringLiteral(" one two ") + bexName.toLower() + QStringLiteral(" four")));
   }
 

@@ -54,7 +54,7 @@ TEST(CaptureImport, ClassicPcapOfRawIp) {
   ASSERT_EQ(in.log.count(), 1u);
   const PacketStore& store = in.log.connection(0).store();
   ASSERT_EQ(store.size(), 2u);
-  EXPECT_EQ(store.record(0).TimeUs, 1700000001LL * 1000000);
+  EXPECT_EQ(store.record(0).TimeUs(), 1700000001LL * 1000000);
   EXPECT_EQ(in.frames, (std::vector<std::uint64_t>{2, 2}));
 }
 

@@ -175,11 +175,11 @@ TEST(NetworkImport, HandshakeTabDirectionAndClose) {
   ASSERT_EQ(tab.store().size(), 2u);
   EXPECT_EQ(tab.store().direction(0), 0);
   EXPECT_EQ(tab.store().direction(1), 1);
-  EXPECT_EQ(Text(tab.store().colText(1, 0)), "10.0.0.1:50000");
-  EXPECT_EQ(Text(tab.store().colText(1, 1)), "10.0.0.2:5190");
-  EXPECT_TRUE(Text(tab.store().colText(1, 2)).starts_with("QARNO_BEX_"));  // the BEX's name
-  EXPECT_EQ(Text(tab.store().colText(1, 3)), "");
-  EXPECT_EQ(tab.store().record(0).TimeUs, 3000);  // the third frame completed it
+  EXPECT_EQ(Text(tab.store().colText(1, 0).toU16()), "10.0.0.1:50000");
+  EXPECT_EQ(Text(tab.store().colText(1, 1).toU16()), "10.0.0.2:5190");
+  EXPECT_TRUE(Text(tab.store().colText(1, 2).toU16()).starts_with("QARNO_BEX_"));  // the BEX's name
+  EXPECT_EQ(Text(tab.store().colText(1, 3).toU16()), "");
+  EXPECT_EQ(tab.store().record(0).TimeUs(), 3000);  // the third frame completed it
 }
 
 TEST(NetworkImport, ClientWithoutHandshakeIsTheHigherPort) {
@@ -194,9 +194,9 @@ TEST(NetworkImport, ClientWithoutHandshakeIsTheHigherPort) {
   ASSERT_EQ(in.rows.size(), 2u);
   for (const Seen& r : in.rows) EXPECT_EQ(r.direction, r.bytes == kB ? 1 : 0);
   // Found when the capture ended, each is timed by the frame that brought its last byte.
-  EXPECT_EQ(
-      in.log.connection(0).store().record(0).TimeUs + in.log.connection(0).store().record(1).TimeUs,
-      3000);
+  EXPECT_EQ(in.log.connection(0).store().record(0).TimeUs() +
+                in.log.connection(0).store().record(1).TimeUs(),
+            3000);
 }
 
 TEST(NetworkImport, ResetClosesBothWays) {

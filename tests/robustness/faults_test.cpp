@@ -31,7 +31,7 @@ void onOtherThread(Call call) {
 // The record of one stored packet, for comparing a tab before and after a fault.
 struct Stored {
   std::vector<std::uint8_t> bytes;
-  std::uint32_t number;
+  std::uint64_t number;
   QString col1;
   friend bool operator==(const Stored&, const Stored&) = default;
 };
@@ -39,10 +39,11 @@ struct Stored {
 std::vector<Stored> contents(const TLogTab& tab) {
   std::vector<Stored> out;
   const PacketStore& store = tab.store();
-  for (std::uint32_t r = 0; r < store.size(); ++r) {
+  for (RecordIndex r = store.first(); r < store.size(); ++r) {
     const ByteView b = store.bytes(r);
+    const std::u16string text = store.colText(r, 0).toU16();
     out.push_back({std::vector<std::uint8_t>(b.begin(), b.end()), store.number(r),
-                   QStringView(store.colText(r, 0)).toString()});
+                   QString::fromUtf16(text.data(), qsizetype(text.size()))});
   }
   return out;
 }

@@ -289,8 +289,8 @@ TEST(RowCopyText, SevenCellsSeparatedByTabs) {
   }
 }
 
-std::string Export(const Fixture& f, const std::vector<std::uint32_t>& records,
-                   std::uint16_t extType, bool json) {
+std::string Export(const Fixture& f, const std::vector<RecordIndex>& records, std::uint16_t extType,
+                   bool json) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   const bool ok = json ? ExportPacketsAsJson(buffer, *f.connection, records, extType)
@@ -311,7 +311,7 @@ class FileSink : public ByteSink {
 };
 
 // What qarnolog-dissect -r prints for a capture file saved from the connection's `records`.
-std::string DissectSaved(const Fixture& f, const std::vector<std::uint32_t>& records,
+std::string DissectSaved(const Fixture& f, const std::vector<RecordIndex>& records,
                          std::uint16_t extType, bool json) {
   QTemporaryDir dir;
   EXPECT_TRUE(dir.isValid());
@@ -336,7 +336,7 @@ std::string DissectSaved(const Fixture& f, const std::vector<std::uint32_t>& rec
 TEST(ExportPackets, WritesWhatTheCommandLineDissectorPrintsForTheSavedPackets) {
   if (qEnvironmentVariableIsEmpty("QARNOLOG_DISSECT")) GTEST_SKIP() << "QARNOLOG_DISSECT unset";
   Fixture f;
-  const std::vector<std::uint32_t> parsed = {0, 1};
+  const std::vector<RecordIndex> parsed = {0, 1};
   for (const std::uint16_t extType : {0, 1}) {
     for (const bool json : {false, true}) {
       const std::string exported = Export(f, parsed, extType, json);

@@ -163,11 +163,10 @@ namespace {
 // 2016-12-24 09:05:07.042 UTC: every row's time text under TZ=UTC is "24/12/16 09:05:07:042".
 constexpr std::int64_t kTime = 1482570307042000;
 
-// A store with the window's filter texts, its times shown in UTC.
-PacketStore UtcStore() {
+// Time texts shown in UTC.
+void UseUtc() {
   setenv("TZ", "UTC", 1);
   tzset();
-  return PacketStore(&FilterLowering16);
 }
 
 std::u16string_view U16(const QString& text) {
@@ -175,7 +174,8 @@ std::u16string_view U16(const QString& text) {
 }
 
 TEST(VisibleRecords, FilterThenFindOverAStore) {
-  PacketStore store = UtcStore();
+  UseUtc();
+  PacketStore store;
   const auto add = [&](ByteString bytes, const char* text) {
     store.appendParsed(0, bytes, kTime, {U16(QString(text)), {}, {}, {}});
   };
@@ -189,7 +189,7 @@ TEST(VisibleRecords, FilterThenFindOverAStore) {
     const char* filter;
     bool negate;
     const char16_t* find;
-    std::vector<std::uint32_t> rows;
+    std::vector<RecordIndex> rows;
   };
   const Case cases[] = {
       {"",      false, u"",      {0, 1, 2, 3, 4, 5}},
@@ -205,7 +205,7 @@ TEST(VisibleRecords, FilterThenFindOverAStore) {
     const FilterTest filter(QString(c.filter), c.negate);
     const FindTest find(QString::fromUtf16(c.find), true);
     EXPECT_EQ(VisibleRecords(store, filter, find), c.rows) << c.filter << c.negate;
-    for (std::uint32_t r = 0; r < store.size(); ++r) {
+    for (RecordIndex r = 0; r < store.size(); ++r) {
       const bool shown = std::find(c.rows.begin(), c.rows.end(), r) != c.rows.end();
       EXPECT_EQ(RecordPasses(store, r, filter, find), shown) << c.filter << " row " << r;
     }
@@ -216,7 +216,8 @@ TEST(VisibleRecords, FilterMatchAcrossTwoRowsTextsCountsForNeither) {
   // Stored back to back, the rows' texts read "<time> q..q   xa" "<time> q..q    " twice over:
   // "xa24" and "a2" run from one row's last column into the next row's time. The filler makes
   // the texts long enough for the searcher's widest steps.
-  PacketStore store = UtcStore();
+  UseUtc();
+  PacketStore store;
   const QString q(20, u'q');
   const QString xA = QStringLiteral("xA"), xa = QStringLiteral("xa");
   store.appendParsed(0, {}, kTime, {U16(q), {}, {}, U16(xA)});  // 0
@@ -226,7 +227,7 @@ TEST(VisibleRecords, FilterMatchAcrossTwoRowsTextsCountsForNeither) {
   struct Case {
     const char* filter;
     bool negate;
-    std::vector<std::uint32_t> rows;
+    std::vector<RecordIndex> rows;
   };
   const Case cases[] = {
       {"xa24", false, {}          }, // across rows 0 and 1, and across 2 and 3
@@ -246,13 +247,14 @@ TEST(VisibleRecords, FilterOverLatin1AndUtf16RowsAgreesWithEachRowsTest) {
   // Rows of Latin-1 texts with UTF-16 rows and rows that do not parse among them, enough of them
   // to fill more than one chunk of the store's filter texts; the result must be that of testing
   // each row's text on its own.
-  PacketStore store = UtcStore();
+  UseUtc();
+  PacketStore store;
   std::mt19937 random(5);
-  const char16_t letters[] = {u'a', u'b',      u'A',
-                              u' ', u'\u00E9', u'\u0431'};  // the last needs UTF-16
+  const char16_t letters[] = {u'a',      u'b',      u'A',     u' ',
+                              u'\u00E9', u'\u00C9', u'\u0431'};  // the last needs UTF-16
   const auto word = [&](std::size_t length, bool wide) {
     QString out;
-    for (std::size_t i = 0; i < length; ++i) out += QChar(letters[random() % (wide ? 6 : 5)]);
+    for (std::size_t i = 0; i < length; ++i) out += QChar(letters[random() % (wide ? 7 : 6)]);
     return out;
   };
   constexpr std::uint32_t kRows = 30000;
@@ -268,14 +270,16 @@ TEST(VisibleRecords, FilterOverLatin1AndUtf16RowsAgreesWithEachRowsTest) {
     }
   }
   // "a 24/" is only ever found across two rows: a row's text ends with its last column and a
-  // space, the next begins with its time.
-  const char16_t* const patterns[] = {u"a",    u"ab",   u"bab", u"a a",     u"\u00E9b", u"ba",
-                                      u"abab", u"aba ", u"2 a", u"\u0431a", u"a 24/"};
+  // space, the next begins with its time. Patterns without a space and with a character no
+  // time holds are searched in the columns; the others in each row's whole text.
+  const char16_t* const patterns[] = {u"a",     u"ab",      u"bab",  u"a a", u"\u00E9b",
+                                      u"ba",    u"abab",    u"aba ", u"2 a", u"\u0431a",
+                                      u"a 24/", u"\u00C9A", u"07:0", u"a:",  u"b b b"};
   for (const char16_t* pattern : patterns) {
     for (const bool negate : {false, true}) {
       const FilterTest filter(FilterLowerCase(QString::fromUtf16(pattern)), negate);
-      std::vector<std::uint32_t> expected;
-      for (std::uint32_t r = 0; r < store.size(); ++r) {
+      std::vector<RecordIndex> expected;
+      for (RecordIndex r = 0; r < store.size(); ++r) {
         if (filter.passes(FilterTextOf(store, r))) expected.push_back(r);
       }
       EXPECT_EQ(VisibleRecords(store, filter, FindTest()), expected)
@@ -291,7 +295,7 @@ TEST(VisibleRecords, EmptyPacketsBeforeAndBetweenOthers) {
   store.appendUnparsed(ByteString{0x0A, 0x0B});
   store.appendUnparsed({});
   store.appendUnparsed(ByteString{0x0B, 0x0A, 0x0B});
-  const std::vector<std::uint32_t> rows{1, 3};
+  const std::vector<RecordIndex> rows{1, 3};
   EXPECT_EQ(VisibleRecords(store, FilterTest(), FindTest("0A0B", true)), rows);
 }
 

@@ -67,7 +67,8 @@ void PrintPacket(const CaptureLoader::Stored& stored, const FieldTree& tree,
 }
 
 // The packet as its row in a window shows it: number, direction and host texts from the store.
-dissect::RowToFilter Row(const CaptureLoader::Stored& stored, const FieldTree& tree) {
+dissect::RowToFilter Row(const CaptureLoader::Stored& stored, const FieldTree& tree,
+                         std::array<std::u16string, 4>& texts) {
   const PacketStore& store = stored.connection->store();
   dissect::RowToFilter row{.bytes = stored.packet->bytes,
                            .parsed = store.parsed(stored.record) && !tree.empty(),
@@ -76,7 +77,8 @@ dissect::RowToFilter Row(const CaptureLoader::Stored& stored, const FieldTree& t
                            .direction = store.direction(stored.record),
                            .texts = {}};
   for (std::size_t k = 0; k < row.texts.size(); ++k) {
-    row.texts[k] = store.colText(stored.record, static_cast<int>(k));  // columns from 0
+    texts[k] = store.colText(stored.record, static_cast<int>(k)).toU16();  // columns from 0
+    row.texts[k] = texts[k];
   }
   return row;
 }
@@ -96,6 +98,7 @@ int DissectFile(const std::string& path, const FileModeOptions& options, std::os
   const std::unique_ptr<CaptureSource> loader = OpenCapture(file.bytes(), log, {options.ports});
   ExtTypeHistory history(options.extType);
   FieldTree tree;
+  std::array<std::u16string, 4> texts;
   const auto each = [&](const CaptureLoader::Stored& stored) {
     const std::uint32_t section = stored.interface->section;
     tree = FieldTree();
@@ -104,7 +107,7 @@ int DissectFile(const std::string& path, const FileModeOptions& options, std::os
       DissectBex(tree, stored.packet->bytes, history.before(stored.connection, section));
       history.note(stored.connection, section, header);
     }
-    if (options.filter != nullptr && !options.filter->passes(Row(stored, tree))) return;
+    if (options.filter != nullptr && !options.filter->passes(Row(stored, tree, texts))) return;
     PrintPacket(stored, tree, options, out);
   };
   CaptureLoader::Status status = CaptureLoader::Status::More;

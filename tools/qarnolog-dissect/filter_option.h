@@ -19,7 +19,7 @@ struct RowToFilter {
   ByteView bytes;
   bool parsed = false;  // it parsed as a BEX; `tree` then holds its decoded fields
   const FieldTree* tree = nullptr;
-  std::uint32_t number = 0;  // the row's number, 0 when it does not parse
+  std::uint64_t number = 0;  // the row's number, 0 when it does not parse
   std::uint8_t direction = 0;
   std::array<std::u16string_view, 4> texts;  // the host's texts, empty in hex mode
 };
