@@ -161,8 +161,15 @@ bool TfrmLog::startAutosave(const QString& directory) {
   for (std::size_t i = 0; i < m_log.count(); ++i) {
     LogConnection& connection = m_log.connection(i);
     autosave->addConnection(connection);
-    for (std::uint32_t r = 0; r < connection.store().size(); ++r)
-      autosave->addPacket(connection, r);
+    const PacketStore& store = connection.store();
+    for (std::uint32_t r = 0; r < store.size(); ++r) {
+      PacketToWrite packet;
+      packet.timeUs = store.record(r).TimeUs;
+      packet.direction = store.record(r).Direction;
+      packet.bytes = store.bytes(r);
+      for (int k = 0; k < 4; ++k) packet.texts[std::size_t(k)] = store.colText(r, k);
+      autosave->addPacket(connection, packet);
+    }
   }
   m_autosave = std::move(autosave);
   flushAutosave();
@@ -177,8 +184,10 @@ QString TfrmLog::autosavePath() const {
 void TfrmLog::flushAutosave() {
   m_autosaveFlushQueued = false;
   if (!m_autosave) return;
+  // The writer thread takes the buffer; a failure it met since the last turn is told here.
+  m_autosave->flush();
   std::string error;
-  if (m_autosave->flush(error)) return;
+  if (m_autosave->poll(error)) return;
   std::fprintf(stderr, "QarnoLog: autosave stopped for window \"%s\": %s: %s\n",
                m_name.toUtf8().constData(), m_autosave->path().c_str(), error.c_str());
   m_autosave.reset();

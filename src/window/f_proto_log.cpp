@@ -310,7 +310,13 @@ void TfrmLog::removeTab(TLogTab& tab) {
 void TfrmLog::packetStored(LogConnection& connection, std::uint32_t record) {
   if (TLogTab* t = tabOf(connection)) t->model()->recordAppended(record);
   if (m_autosave && m_autosave->active()) {
-    m_autosave->addPacket(connection, record);
+    const PacketStore& store = connection.store();
+    PacketToWrite packet;
+    packet.timeUs = store.record(record).TimeUs;
+    packet.direction = store.record(record).Direction;
+    packet.bytes = store.bytes(record);
+    for (int k = 0; k < 4; ++k) packet.texts[std::size_t(k)] = store.colText(record, k);
+    m_autosave->addPacket(connection, packet);
     if (!m_autosaveFlushQueued) {
       m_autosaveFlushQueued = true;
       QTimer::singleShot(0, this, &TfrmLog::flushAutosave);

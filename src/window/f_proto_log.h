@@ -157,7 +157,8 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   void showListMenu(const QPoint& globalPos, TLogTab* tab);
   void showTabMenu(const QPoint& globalPos, TLogTab* tab);
   void addSaveActions(QMenu& menu, const TLogTab* tab);
-  // Writes what autosave gathered during this event-loop turn.
+  // Hands what autosave gathered during this event-loop turn to its writer thread; stops
+  // autosave, with a line on stderr, when the writer has failed.
   void flushAutosave();
   void connectControls();
   void setTabImage(TLogTab& tab, int image);
