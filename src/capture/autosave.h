@@ -41,9 +41,11 @@ class CaptureAutosave {
   CaptureAutosave(const CaptureAutosave&) = delete;
   CaptureAutosave& operator=(const CaptureAutosave&) = delete;
 
-  // Settings, taken at start. The hook is told +n on the host's thread when n bytes start to
-  // wait and -n when they were written (on the writer's thread) or dropped (on the thread that
-  // drops them); both threads may call it at once, and it must not call back into autosave.
+  // Settings. The queue limit and the rotation size hold from the next packet, the stop wait
+  // from the next stop; the hook is taken at start. The hook is told +n on the host's thread when n
+  // bytes start to wait and -n when they were written (on the writer's thread) or dropped (on the
+  // thread that drops them); both threads may call it at once, and it must not call back into
+  // autosave.
   void setQueueLimit(std::uint64_t bytes) { m_queueLimit = bytes; }
   void setRotationBytes(std::uint64_t bytes) { m_rotationBytes = bytes; }
   void setStopWait(std::chrono::milliseconds wait) { m_stopWait = wait; }
