@@ -75,7 +75,8 @@ void TLogTab::showDropped(std::uint64_t count, const QString& capturePath) {
   QString text =
       QStringLiteral("%1 earlier packets were dropped to stay within the memory limit").arg(count);
   if (!capturePath.isEmpty())
-    text += QStringLiteral("; the capture file %1 still holds them").arg(capturePath);
+    text += QStringLiteral("; the autosave file %1 and the files that continue it still hold them")
+                .arg(capturePath);
   m_droppedBar->setText(text);
   m_droppedBar->show();
 }

@@ -11,12 +11,14 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTabBar>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>  // std::strlen
 #include <string>
 
 #include "capture/log_save.h"
 #include "log/local_time.h"
+#include "log/memory_budget.h"
 #include "window/f_proto_log.h"
 #include "window/row_visibility.h"
 
@@ -108,8 +110,16 @@ QString TfrmLog::saveCapture(SaveScope scope, const QString& path, const TLogTab
 
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  const std::string comment =
-      QStringLiteral("QarnoLog window \"%1\"").arg(m_name).toUtf8().toStdString();
+  QString note = QStringLiteral("QarnoLog window \"%1\"").arg(m_name);
+  std::uint64_t left = 0;  // packets that left memory before this save
+  for (const SavePart& part : parts) left += part.connection->store().first();
+  if (left != 0) {
+    note += QStringLiteral(
+                "; %1 earlier packets had left memory to stay within the memory limit "
+                "and are not in this file")
+                .arg(left);
+  }
+  const std::string comment = note.toUtf8().toStdString();
   SaveFileSink sink(file);
   if (!SaveLog(sink, comment, parts)) {
     const QString reason = file.errorString();
@@ -141,6 +151,17 @@ void TfrmLog::saveCaptureAs(SaveScope scope, const TLogTab* tab) {
 
 bool TfrmLog::startAutosave(const QString& directory) {
   auto autosave = std::make_unique<CaptureAutosave>();
+  // The queue's bytes count against the memory limit, and take at most a quarter of it.
+  MemoryBudget& budget = MemoryBudget::process();
+  autosave->setMemoryHook([&budget](std::int64_t delta) {
+    if (delta >= 0) {
+      budget.charge(std::uint64_t(delta));
+    } else {
+      budget.release(std::uint64_t(-delta));
+    }
+  });
+  if (budget.limit() != MemoryBudget::kUnlimited)
+    autosave->setQueueLimit(std::min<std::uint64_t>(kAutosaveQueueLimit, budget.limit() / 4));
   const std::u16string name(reinterpret_cast<const char16_t*>(m_name.utf16()),
                             std::size_t(m_name.size()));
   std::string path = AutosaveFileName(QFile::encodeName(directory).toStdString(), name, m_createdUs,
@@ -161,8 +182,10 @@ bool TfrmLog::startAutosave(const QString& directory) {
   for (std::size_t i = 0; i < m_log.count(); ++i) {
     LogConnection& connection = m_log.connection(i);
     autosave->addConnection(connection);
-    for (RecordIndex r = connection.store().first(); r < connection.store().size(); ++r)
-      autosave->addPacket(connection, r);
+    const PacketStore& store = connection.store();
+    std::array<std::u16string, 4> texts;
+    for (RecordIndex r = store.first(); r < store.size(); ++r)
+      autosave->addPacket(connection, PacketToWriteOf(store, r, texts));
   }
   m_autosave = std::move(autosave);
   flushAutosave();
@@ -174,13 +197,27 @@ QString TfrmLog::autosavePath() const {
   return QFile::decodeName(QByteArray::fromStdString(m_autosave->path()));
 }
 
+QString TfrmLog::autosaveFirstPath() const {
+  if (!m_autosave) return {};
+  const std::vector<std::string> paths = m_autosave->paths();
+  if (paths.empty()) return {};
+  return QFile::decodeName(QByteArray::fromStdString(paths.front()));
+}
+
+std::uint64_t TfrmLog::autosaveUnwritten() const {
+  return m_autosaveLost + (m_autosave ? m_autosave->unwrittenPackets() : 0);
+}
+
 void TfrmLog::flushAutosave() {
   m_autosaveFlushQueued = false;
   if (!m_autosave) return;
+  // The writer thread takes the buffer; a failure it met since the last turn is told here.
+  m_autosave->flush();
   std::string error;
-  if (m_autosave->flush(error)) return;
+  if (m_autosave->poll(error)) return;
   std::fprintf(stderr, "QarnoLog: autosave stopped for window \"%s\": %s: %s\n",
                m_name.toUtf8().constData(), m_autosave->path().c_str(), error.c_str());
+  m_autosaveLost += m_autosave->unwrittenPackets();
   m_autosave.reset();
 }
 

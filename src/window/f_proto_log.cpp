@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>  // std::getenv
 
+#include "capture/log_save.h"
 #include "dissector/dissect.h"
 #include "log/local_time.h"
 #include "log/memory_budget.h"
@@ -330,7 +331,7 @@ void TfrmLog::removeTab(TLogTab& tab) {
 void TfrmLog::packetStored(LogConnection& connection, RecordIndex record) {
   if (TLogTab* t = tabOf(connection)) t->model()->recordAppended(record);
   if (m_autosave && m_autosave->active()) {
-    m_autosave->addPacket(connection, record);
+    m_autosave->addPacket(connection, PacketToWriteOf(connection.store(), record, m_texts));
     if (!m_autosaveFlushQueued) {
       m_autosaveFlushQueued = true;
       QTimer::singleShot(0, this, &TfrmLog::flushAutosave);
@@ -347,7 +348,7 @@ void TfrmLog::packetsEvicted(LogConnection& connection) {
 void TfrmLog::applyEvictions() {
   const std::vector<const LogConnection*> evicted = std::move(m_evicted);
   m_evicted.clear();
-  const QString capture = autosavePath();
+  const QString capture = autosaveFirstPath();
   for (const LogConnection* connection : evicted) {
     TLogTab* t = tabOf(*connection);
     if (t == nullptr) continue;  // removed meanwhile
@@ -369,6 +370,8 @@ void TfrmLog::updateMemoryStatus() {
   QString text = QStringLiteral("Memory: %1").arg(MemoryText(budget.used()));
   if (budget.limit() != MemoryBudget::kUnlimited)
     text += QStringLiteral(" of %1").arg(MemoryText(budget.limit()));
+  if (const std::uint64_t unwritten = autosaveUnwritten())
+    text += QStringLiteral(", %1 packets not autosaved").arg(unwritten);
   if (m_memoryStatus->text() != text) m_memoryStatus->setText(text);
 }
 

@@ -86,6 +86,10 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   // The autosave file's path; empty while autosave is off (never started, or stopped by an
   // error).
   [[nodiscard]] QString autosavePath() const;
+  // The first file of the autosave series (it holds the oldest packets); empty when none.
+  [[nodiscard]] QString autosaveFirstPath() const;
+  // Packets autosave could not write (its queue was full, or the file failed).
+  [[nodiscard]] std::uint64_t autosaveUnwritten() const;
 
   // Focuses the row of packet `number` in the active tab. Empty on success, else what the user
   // is told: no such packet, or hidden by the filter or the find.
@@ -167,7 +171,8 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   void showListMenu(const QPoint& globalPos, TLogTab* tab);
   void showTabMenu(const QPoint& globalPos, TLogTab* tab);
   void addSaveActions(QMenu& menu, const TLogTab* tab);
-  // Writes what autosave gathered during this event-loop turn.
+  // Hands what autosave gathered during this event-loop turn to its writer thread; stops
+  // autosave, with a line on stderr, when the writer has failed.
   void flushAutosave();
   void connectControls();
   void setTabImage(TLogTab& tab, int image);
@@ -194,6 +199,8 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   std::int64_t m_createdUs = 0;  // the window's creation time, for the autosave file's name
   std::unique_ptr<CaptureAutosave> m_autosave;
   bool m_autosaveFlushQueued = false;
+  std::array<std::u16string, 4> m_texts;        // a stored packet's texts widened for autosave
+  std::uint64_t m_autosaveLost = 0;             // unwritten packets of an autosave that stopped
   std::vector<const LogConnection*> m_evicted;  // connections that lost packets this turn
   QLabel* m_memoryStatus = nullptr;
   QTimer* m_memoryTimer = nullptr;

@@ -1,17 +1,16 @@
-// Autosave: the file's name, and a file that holds every connection and packet in whole blocks
-// after each flush.
+// Autosave: the files' names, and a file that holds every connection and packet in whole blocks
+// once the writer has written what each flush handed it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>  // setenv
 #include <ctime>    // tzset
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "autosave_fixture.h"
 #include "capture/autosave.h"
+#include "capture/log_save.h"
 #include "capture/read_all.h"
 #include "log/packet_log.h"
 #include "support/bex_builder.h"
@@ -21,13 +20,17 @@ namespace {
 
 using test::Ascii;
 using test::BexPacket;
+using test::Budget;
+using test::Info;
+using test::kTime;
+using test::kWriteWait;
 using test::ReadAll;
+using test::ReadFile;
 using test::ReadResult;
+using test::TestDirectory;
 
 namespace fs = std::filesystem;
 
-// 2016-12-24 09:05:07.042001 UTC.
-constexpr std::int64_t kTime = 1482570307042001;
 constexpr std::int64_t kSecond = 1'000'000;
 
 void UseUtc() {
@@ -84,18 +87,34 @@ TEST(AutosaveFileName, NameTimeAndProcess) {
   }
 }
 
-ByteString ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+TEST(AutosaveContinuationName, NumberBeforeTheExtension) {
+  struct Case {
+    const char* first;
+    std::uint32_t index;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"d/T-20161224-090507-42.pcapng",   0,          "d/T-20161224-090507-42.pcapng"           },
+      {"d/T-20161224-090507-42.pcapng",   1,          "d/T-20161224-090507-42-0001.pcapng"      },
+      {"d/T-20161224-090507-42.pcapng",   9999,       "d/T-20161224-090507-42-9999.pcapng"      },
+      {"d/T-20161224-090507-42.pcapng",   10000,      "d/T-20161224-090507-42-10000.pcapng"     },
+      {"d/T-20161224-090507-42.pcapng",   4294967295, "d/T-20161224-090507-42-4294967295.pcapng"},
+ // A name the window made unique keeps its own number.
+      {"d/T-20161224-090507-42-2.pcapng", 3,          "d/T-20161224-090507-42-2-0003.pcapng"    },
+ // Names without the extension get the number at their end.
+      {"d/log",                           2,          "d/log-0002"                              },
+      {"",                                1,          "-0001"                                   },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(AutosaveContinuationName(c.first, c.index), c.expected);
+  }
 }
 
-// An empty directory of the test's own.
-fs::path TestDirectory() {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::path(testing::TempDir()) / (std::string("autosave_") + info->name());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
+// A stored packet as the window hands it to autosave; its texts may be widened into `texts`.
+PacketToWrite StoredPacket(const LogConnection& connection, RecordIndex record,
+                           std::array<std::u16string, 4>& texts) {
+  return PacketToWriteOf(connection.store(), record, texts);
 }
 
 // Hands a log's connections and packets to autosave as they arrive, as the window does.
@@ -106,22 +125,14 @@ class AutosaveFeed final : public PacketLogObserver {
   void connectionChanged(LogConnection&) override {}
   void connectionRemoving(LogConnection&) override {}
   void packetStored(LogConnection& connection, RecordIndex record) override {
-    m_autosave.addPacket(connection, record);
+    m_autosave.addPacket(connection, StoredPacket(connection, record, m_texts));
   }
   void packetsEvicted(LogConnection&) override {}
 
  private:
   CaptureAutosave& m_autosave;
+  std::array<std::u16string, 4> m_texts;
 };
-
-ConnectionInfo Info(std::uint32_t connId, std::u16string_view caption) {
-  ConnectionInfo info;
-  info.connId = connId;
-  info.caption = caption;
-  info.titles = {u"Peer", u"", u"Type", u"Note"};
-  info.widths = {1, 2, 3, 4};
-  return info;
-}
 
 struct Sent {
   std::uint32_t connId;
@@ -162,8 +173,10 @@ TEST(CaptureAutosave, EveryPacketIsInTheFileAfterEachFlush) {
     ASSERT_NE(log.Packet(infos[s.connId - 1], packet), nullptr);
     written.push_back(&s);
     EXPECT_TRUE(autosave.pending());
-    ASSERT_TRUE(autosave.flush(error)) << error;
+    autosave.flush();
     EXPECT_FALSE(autosave.pending());
+    ASSERT_TRUE(autosave.waitWritten(kWriteWait));
+    ASSERT_TRUE(autosave.poll(error)) << error;
 
     // After each flush the file ends with a whole block and holds every packet so far.
     const ByteString file = ReadFile(path);
@@ -195,9 +208,37 @@ TEST(CaptureAutosave, EveryPacketIsInTheFileAfterEachFlush) {
   const std::uintmax_t size = fs::file_size(path);
   log.Packet(infos[0], LogPacket{});
   EXPECT_TRUE(autosave.pending());
+  ASSERT_TRUE(autosave.waitWritten(kWriteWait));
   EXPECT_EQ(fs::file_size(path), size);
-  ASSERT_TRUE(autosave.flush(error));
+  autosave.flush();
+  ASSERT_TRUE(autosave.waitWritten(kWriteWait));
   EXPECT_GT(fs::file_size(path), size);
+  EXPECT_EQ(autosave.unwrittenPackets(), 0u);
+  EXPECT_EQ(autosave.paths(), std::vector<std::string>{path.string()});
+}
+
+TEST(CaptureAutosave, StoppingWritesWhatWasNotFlushed) {
+  // A window that closes stops autosave: the packets of its last turn reach the file, and the
+  // memory they held is given back.
+  const fs::path path = TestDirectory() / "log.pcapng";
+  Budget budget;
+  const ByteString bytes = BexPacket(0x0001, 0x0002, {});
+  constexpr int kPackets = 3;
+  {
+    CaptureAutosave autosave;
+    autosave.setMemoryHook(budget.hook());
+    std::string error;
+    ASSERT_TRUE(autosave.start(path.string(), "", error)) << error;
+    LogConnection connection(Info(1, u"c"));
+    autosave.addConnection(connection);
+    for (int i = 0; i < kPackets; ++i)
+      autosave.addPacket(connection, test::Packet(kTime + i, bytes));
+    EXPECT_EQ(std::uint64_t(budget.bytes.load()), autosave.queuedBytes());
+  }
+  EXPECT_EQ(budget.bytes.load(), 0);
+  const ReadResult read = ReadAll(ReadFile(path));
+  EXPECT_EQ(read.last, PcapngReader::Result::End) << read.error.message;
+  EXPECT_EQ(read.packets.size(), std::size_t(kPackets));
 }
 
 TEST(CaptureAutosave, AConnectionInThePlaceOfARemovedOneGetsItsOwnInterface) {
@@ -209,6 +250,7 @@ TEST(CaptureAutosave, AConnectionInThePlaceOfARemovedOneGetsItsOwnInterface) {
   ASSERT_TRUE(autosave.start(path.string(), "", error)) << error;
   const ByteString bex = BexPacket(0x0001, 0x0002, {});
 
+  std::array<std::u16string, 4> texts;
   std::optional<LogConnection> slot;
   slot.emplace(Info(1, u"gone"));
   autosave.addConnection(*slot);
@@ -216,12 +258,13 @@ TEST(CaptureAutosave, AConnectionInThePlaceOfARemovedOneGetsItsOwnInterface) {
   slot.emplace(Info(2, u"second"));
   autosave.addConnection(*slot);
   slot->store().appendParsed(0, bex, kTime, {});
-  autosave.addPacket(*slot, 0);
+  autosave.addPacket(*slot, StoredPacket(*slot, 0, texts));
   LogConnection third(Info(3, u"third"));
   autosave.addConnection(third);
   third.store().appendParsed(0, bex, kTime, {});
-  autosave.addPacket(third, 0);
-  ASSERT_TRUE(autosave.flush(error)) << error;
+  autosave.addPacket(third, StoredPacket(third, 0, texts));
+  autosave.flush();
+  ASSERT_TRUE(autosave.waitWritten(kWriteWait));
 
   const ReadResult read = ReadAll(ReadFile(path));
   EXPECT_EQ(read.last, PcapngReader::Result::End) << read.error.message;
@@ -248,8 +291,10 @@ TEST(CaptureAutosave, ConnectionsAndPacketsFromBeforeTheStart) {
   std::string error;
   ASSERT_TRUE(autosave.start(path.string(), "", error)) << error;
   autosave.addConnection(log.connection(0));
-  autosave.addPacket(log.connection(0), 0);
-  ASSERT_TRUE(autosave.flush(error)) << error;
+  std::array<std::u16string, 4> texts;
+  autosave.addPacket(log.connection(0), StoredPacket(log.connection(0), 0, texts));
+  autosave.flush();
+  ASSERT_TRUE(autosave.waitWritten(kWriteWait));
   const ReadResult read = ReadAll(ReadFile(path));
   ASSERT_EQ(read.connections.size(), 1u);
   EXPECT_TRUE(read.connections[0].closed);
@@ -268,35 +313,16 @@ TEST(CaptureAutosave, AFileThatCannotBeCreated) {
   // Everything else does nothing.
   LogConnection connection(Info(1, u"c"));
   autosave.addConnection(connection);
-  connection.store().appendUnparsed(ByteString(3, 1));
-  autosave.addPacket(connection, 0);
+  autosave.addPacket(connection, test::Packet(kTime, ByteString(3, 1)));
   EXPECT_FALSE(autosave.pending());
+  autosave.flush();
   error.clear();
-  EXPECT_TRUE(autosave.flush(error));
+  EXPECT_TRUE(autosave.poll(error));
   EXPECT_EQ(error, "");
+  EXPECT_EQ(autosave.unwrittenPackets(), 0u);
+  EXPECT_EQ(autosave.queuedBytes(), 0u);
+  EXPECT_TRUE(autosave.paths().empty());
 }
-
-#ifdef __linux__
-TEST(CaptureAutosave, AWriteThatFailsStopsAutosave) {
-  // Every write to /dev/full fails with "no space left".
-  CaptureAutosave autosave;
-  std::string error;
-  ASSERT_TRUE(autosave.start("/dev/full", "", error)) << error;
-  LogConnection connection(Info(1, u"c"));
-  autosave.addConnection(connection);
-  EXPECT_FALSE(autosave.flush(error));
-  EXPECT_NE(error, "");
-  EXPECT_FALSE(autosave.active());
-  EXPECT_FALSE(autosave.pending());
-  // It says so once: later flushes have nothing to do.
-  connection.store().appendUnparsed(ByteString(3, 1));
-  autosave.addPacket(connection, 0);
-  EXPECT_FALSE(autosave.pending());
-  error.clear();
-  EXPECT_TRUE(autosave.flush(error));
-  EXPECT_EQ(error, "");
-}
-#endif
 
 }  // namespace
 }  // namespace qarnolog

@@ -224,6 +224,11 @@ class CaptureWindowTest : public QObject {
     if (!file.open(QFile::encodeName(path).toStdString(), error)) return {};
     return test::ReadAll(file.bytes());
   }
+  // Autosave writes on a thread of its own: the tests wait until a file holds what they expect.
+  static std::size_t packetsIn(const QString& path) {
+    MappedFile file;
+    return readCapture(path, file).packets.size();
+  }
 
  private slots:
   void initTestCase() {
@@ -503,6 +508,9 @@ class CaptureWindowTest : public QObject {
     send(8, WithData({0x0E}), "eight");
     send(8, {}, "empty", 0);
     QCoreApplication::processEvents();
+    std::size_t total = 0;
+    for (int i = 0; i < w().tabCount(); ++i) total += w().tab(i)->store().size();
+    QTRY_COMPARE_WITH_TIMEOUT(packetsIn(path), total, 20000);
 
     MappedFile file;
     const test::ReadResult read = readCapture(path, file);
@@ -522,8 +530,6 @@ class CaptureWindowTest : public QObject {
         QVERIFY(saved[r] == ByteString(bytes.begin(), bytes.end()));
       }
     }
-    std::size_t total = 0;
-    for (int i = 0; i < w().tabCount(); ++i) total += w().tab(i)->store().size();
     QCOMPARE(read.packets.size(), total);
   }
 
@@ -537,6 +543,8 @@ class CaptureWindowTest : public QObject {
     send(other, 9, WithData({0x0F}), "other window");
     send(1, WithData({0x10}), "this window");
     QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(packetsIn(w().autosavePath()), std::size_t(6 + 2 + 1 + 1), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(packetsIn(other.autosavePath()), std::size_t(1), 20000);
 
     MappedFile mine;
     const test::ReadResult read = readCapture(w().autosavePath(), mine);
