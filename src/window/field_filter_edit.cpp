@@ -77,8 +77,12 @@ void FieldFilterEdit::composeField(ComposeMode mode, const QString& name, const 
 void FieldFilterEdit::check(bool applyNow) {
   const FieldFilterCheck checked = CheckFieldFilter(text());
   m_valid = checked.valid;
-  QPalette shown = palette();
-  shown.setColor(QPalette::Base, m_valid ? QPalette().color(QPalette::Base) : kInvalidBase);
+  // A palette that sets nothing inherits everything; the invalid one sets only its colours.
+  QPalette shown;
+  if (!m_valid) {
+    shown.setColor(QPalette::Base, kInvalidBase);
+    shown.setColor(QPalette::Text, Qt::black);
+  }
   setPalette(shown);
   setToolTip(m_valid ? m_helpText : checked.message);
   if (!m_valid) {
