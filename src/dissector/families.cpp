@@ -38,4 +38,11 @@ const BexTable* FindBexTable(std::uint16_t bexType, std::uint16_t bexSub, std::u
   return nullptr;
 }
 
+std::vector<std::uint16_t> FamilyBexTypes() {
+  std::vector<std::uint16_t> types;
+  types.reserve(kFamilies.size());
+  for (const Family& family : kFamilies) types.push_back(family.bexType);
+  return types;
+}
+
 }  // namespace qarnolog

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dissector/bex_table.h"
 
@@ -33,5 +34,8 @@ const BexTable* WadmTable(std::uint16_t bexSub, std::uint16_t extType);
 
 // The table for a BEX, or nullptr when its type or sub-type is not decoded.
 const BexTable* FindBexTable(std::uint16_t bexType, std::uint16_t bexSub, std::uint16_t extType);
+
+// The BEX types that have a family, in the order FindBexTable tries them.
+std::vector<std::uint16_t> FamilyBexTypes();
 
 }  // namespace qarnolog

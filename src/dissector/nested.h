@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dissector/field_tree.h"
 #include "wire/bytes.h"
@@ -19,6 +21,10 @@ std::string AddStldList(FieldTree& tree, ByteView list, NodeId given, std::int32
 // Decodes the sTLD list of one transport under a new "sTLDs" node; returns the caption.
 std::string AddTransportInfoList(FieldTree& tree, ByteView list, NodeId given,
                                  std::int32_t position);
+
+// The names of the value nodes that sTLD lists give (contact items and transports alike), with
+// "Data" for an sTLD type no table holds; a name may come more than once.
+std::vector<std::string_view> StldValueNames();
 
 // Add the whole wTLD of a contact list / transports data at `position`; return the position
 // of the next wTLD (position + 8 + length, or position + 8 for an empty value). A count far

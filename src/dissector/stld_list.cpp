@@ -258,6 +258,13 @@ std::string AddStldList(FieldTree& tree, ByteView list, NodeId given, std::int32
   return AddStlds(tree, list, given, position, direct, kContactStlds, true);
 }
 
+std::vector<std::string_view> StldValueNames() {
+  std::vector<std::string_view> names{kUnknownStld.name};
+  for (const StldRow& row : kContactStlds) names.push_back(row.name);
+  for (const StldRow& row : kTransportStlds) names.push_back(row.name);
+  return names;
+}
+
 std::string AddTransportInfoList(FieldTree& tree, ByteView list, NodeId given,
                                  std::int32_t position) {
   return AddStlds(tree, list, given, position, false, kTransportStlds, false);

@@ -289,4 +289,13 @@ std::string_view BexName(std::uint16_t bexType, std::uint16_t bexSub) {
   return row == nullptr ? kUnknownName : row->name;
 }
 
+std::vector<BexCode> NamedBexes() {
+  std::vector<BexCode> codes;
+  codes.reserve(RowCount());
+  for (const BexFamily& family : kFamilies) {
+    for (const BexNameRow& row : family.rows) codes.push_back({family.type, row.sub});
+  }
+  return codes;
+}
+
 }  // namespace qarnolog

@@ -176,6 +176,14 @@ void TfrmLog::buildControls() {
   QWidget::setTabOrder(m_checkBoxNot, m_editFilter);
   QWidget::setTabOrder(m_editFilter, m_checkBoxHex);
   QWidget::setTabOrder(m_checkBoxHex, m_editFind);
+  auto* label3 = new QLabel(QStringLiteral("Fields:"), m_panelFind);
+  label3->setObjectName(QStringLiteral("Label3"));
+  label3->move(636, 7);
+  label3->adjustSize();
+  m_fieldFilterEdit = new FieldFilterEdit(m_panelFind);
+  m_fieldFilterEdit->setObjectName(QStringLiteral("EditFields"));
+  m_fieldFilterEdit->setGeometry(676, 4, 300, kEditHeight);
+  QWidget::setTabOrder(m_editFind, m_fieldFilterEdit);
 
   m_splitterVer->addWidget(m_vstPkt);
   m_splitterVer->addWidget(m_panelCli);
@@ -391,6 +399,11 @@ void TfrmLog::connectControls() {
   connect(m_checkBoxNot, &QCheckBox::clicked, this, &TfrmLog::CheckBoxNotClick);
   connect(m_editFind, &QLineEdit::textChanged, this, &TfrmLog::EditFindChange);
   connect(m_checkBoxHex, &QCheckBox::clicked, this, &TfrmLog::CheckBoxHexClick);
+  connect(m_fieldFilterEdit, &FieldFilterEdit::expressionChanged, this,
+          &TfrmLog::fieldFilterChanged);
+  // The tree's "Filter on this value" entries write into the Fields box, as if typed there.
+  connect(m_vstPkt, &FieldView::fieldFilterRequested, m_fieldFilterEdit,
+          &FieldFilterEdit::composeField);
   connect(m_pc, &QTabWidget::currentChanged, this, [this] {
     if (!m_changingTab) PCChange();
   });
@@ -405,6 +418,10 @@ void TfrmLog::EditFilterChange() {
 void TfrmLog::EditFindChange() {
   m_find = FindTest(m_editFind->text(), m_checkBoxHex->isChecked());
   apply();
+}
+
+void TfrmLog::fieldFilterChanged(std::shared_ptr<const FieldFilter> filter, const QString&) {
+  m_fieldFilter = std::move(filter);
 }
 
 void TfrmLog::PCChange() {

@@ -1,6 +1,7 @@
 // TfrmLog, the log window: the field tree on the left, the connection tabs with their packet
 // lists and the filter and find bar on the right, the hex dump across the bottom. It keeps the
-// connections' tabs, stores every packet the host hands over, and remembers its layout.
+// connections' tabs, stores every packet the host hands over, and remembers its layout. The bar
+// ends with the Fields box, a field filter over the packets' decoded fields.
 #pragma once
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include "capture/autosave.h"
 #include "host/log_tab.h"
 #include "log/packet_log.h"
+#include "window/field_filter_edit.h"
 #include "window/field_view.h"
 #include "window/filter_find.h"
 #include "window/hex_dump_view.h"
@@ -132,6 +134,11 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   [[nodiscard]] QLineEdit* EditFind() const { return m_editFind; }
   [[nodiscard]] QCheckBox* CheckBoxHex() const { return m_checkBoxHex; }
   [[nodiscard]] QLabel* MemoryStatus() const { return m_memoryStatus; }
+  [[nodiscard]] FieldFilterEdit* fieldFilterEdit() const { return m_fieldFilterEdit; }
+  // The field filter the Fields box holds in force; null for none.
+  [[nodiscard]] const std::shared_ptr<const FieldFilter>& fieldFilter() const {
+    return m_fieldFilter;
+  }
   [[nodiscard]] QSplitter* SplitterHor() const { return m_splitterHor; }
   [[nodiscard]] QSplitter* SplitterVer() const { return m_splitterVer; }
   [[nodiscard]] QWidget* PanelBottom() const { return m_panelBottom; }
@@ -182,6 +189,9 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   void CheckBoxNotClick() { EditFilterChange(); }
   void EditFindChange();
   void CheckBoxHexClick() { EditFindChange(); }
+  // The Fields box applied a valid expression (null filter: none). The filter is kept here;
+  // the packet lists apply it.
+  void fieldFilterChanged(std::shared_ptr<const qarnolog::FieldFilter> filter, const QString& text);
   void PCChange();
   void PCDblClick(int index);
   void ListFocusChanged(TLogTab& tab, const QModelIndex& current);
@@ -210,11 +220,11 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   ImageList m_images;
   FilterTest m_filter;  // built from EditFilter and CheckBoxNot at each change
   FindTest m_find;      // built from EditFind and CheckBoxHex at each change
+  std::shared_ptr<const FieldFilter> m_fieldFilter;  // from the Fields box; null for none
   const TLogTab* m_shownTab = nullptr;
   RecordIndex m_shownRecord = 0;
-  bool m_restoringFocus = false;
-  std::optional<std::size_t> m_findMatch;  // offset of the find match the dump highlights  // the
-                                           // window re-selects a row after a reset of the rows
+  bool m_restoringFocus = false;           // the window re-selects a row after a reset of the rows
+  std::optional<std::size_t> m_findMatch;  // offset of the find match the dump highlights
 
   QSplitter* m_splitterHor = nullptr;
   QSplitter* m_splitterVer = nullptr;
@@ -226,6 +236,7 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   QLineEdit* m_editFilter = nullptr;
   QCheckBox* m_checkBoxHex = nullptr;
   QLineEdit* m_editFind = nullptr;
+  FieldFilterEdit* m_fieldFilterEdit = nullptr;
   QWidget* m_panelBottom = nullptr;
   DumpView* m_richEditDump = nullptr;
 };

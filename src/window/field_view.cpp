@@ -17,6 +17,7 @@
 #include "treegrid/field_node_rules.h"
 
 #include "window/copy_formats.h"
+#include "window/field_filter_engine.h"
 
 namespace qarnolog {
 
@@ -239,11 +240,42 @@ void FieldView::contextMenuEvent(QContextMenuEvent* event) {
                                     [this, node] { copyText(SubtreeText(m_model->tree(), node)); });
   for (QAction* action : {copy, value, subtree}) action->setEnabled(node != kNoNode);
   menu.addSeparator();
+  if (FieldFiltersAvailable()) {
+    addFilterActions(menu, node);
+    menu.addSeparator();
+  }
   const bool any = m_model->rowCount() > 0;
   menu.addAction(QStringLiteral("Expand all"), this, &QTreeView::expandAll)->setEnabled(any);
   menu.addAction(QStringLiteral("Collapse all"), this, &QTreeView::collapseAll)->setEnabled(any);
   menu.exec(event->globalPos());
   event->accept();
+}
+
+void FieldView::addFilterActions(QMenu& menu, NodeId node) {
+  struct Entry {
+    const char16_t* text;
+    ComposeMode mode;
+  };
+  static constexpr Entry kEntries[] = {
+      {u"Filter on this value", ComposeMode::Replace},
+      {u"\u2026and this value", ComposeMode::And    },
+      {u"\u2026or this value",  ComposeMode::Or     },
+      {u"\u2026not this value", ComposeMode::AndNot },
+  };
+  QString name;
+  QString value;
+  if (node != kNoNode) {
+    name = QString::fromStdString(m_model->tree().data(node).Name);
+    value = QString::fromStdString(m_model->tree().data(node).Value);
+  }
+  const bool writable =
+      node != kNoNode && ComposeFieldFilter(ComposeMode::Replace, name, value, {}).has_value();
+  for (const Entry& entry : kEntries) {
+    QAction* action = menu.addAction(
+        QString::fromUtf16(entry.text), this,
+        [this, mode = entry.mode, name, value] { emit fieldFilterRequested(mode, name, value); });
+    action->setEnabled(writable);
+  }
 }
 
 void FieldView::mouseDoubleClickEvent(QMouseEvent* event) {

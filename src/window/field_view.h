@@ -8,9 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "filter/filter_compose.h"  // ComposeMode
 #include "treegrid/field_tree_model.h"
 #include "window/hex_dump_text.h"  // ByteRange
 
+class QMenu;
 class QStyle;
 
 namespace qarnolog {
@@ -34,6 +36,9 @@ class FieldView : public QTreeView {
  signals:
   // A node got the focus and its positions make a byte range.
   void fieldFocused(qarnolog::ByteRange range);
+  // "Filter on this value" and its and/or/not variants for a node: the Fields box writes the
+  // node's test (`name == value`, or `name` alone for an empty value) as `mode` says.
+  void fieldFilterRequested(qarnolog::ComposeMode mode, QString name, QString value);
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -43,12 +48,15 @@ class FieldView : public QTreeView {
   void focusInEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   // "Copy", "Copy value", "Copy subtree as text" for the node under the mouse (which becomes
-  // the current one), "Expand all" and "Collapse all".
+  // the current one), the four "Filter on this value" entries where field filters exist,
+  // "Expand all" and "Collapse all".
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // Puts text on the clipboard; nothing for an empty text.
   static void copyText(const QString& text);
+  // The "Filter on this value" entries for `node`, enabled when its test can be written.
+  void addFilterActions(QMenu& menu, NodeId node);
 
   FieldTreeModel* m_model;              // owned as a child object
   std::unique_ptr<QStyle> m_lineStyle;  // a style that draws tree lines, when one exists

@@ -2,9 +2,11 @@
 // model under QAbstractItemModelTester.
 #include <QAbstractItemModelTester>
 #include <QClipboard>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QToolTip>
 #include <QtTest>
+#include <vector>
 
 #include "window/field_view.h"
 
@@ -118,6 +120,73 @@ class FieldViewTest : public QObject {
     };
     QCOMPARE(tipAt(1), QString());
     QCOMPARE(tipAt(2), QStringLiteral("Server key=a value far too long for a narrow tree"));
+  }
+
+  // The filter entries hand the clicked node's name and value over with their mode; a node whose
+  // name no expression can write has them disabled.
+  void filterEntriesNameTheClickedNode() {
+    FieldView view;
+    view.resize(300, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    FieldTree tree;
+    const NodeId root = tree.append(kNoNode, {"Root", "", 1, 20});
+    tree.append(root, {"Seq", "5", 2, 5});
+    tree.append(root, {"Data", "", 18, 20});
+    tree.append(root, {"odd]name", "x", 6, 7});  // `]` cannot stand inside `[...]`
+    tree.setExpanded(root, true);
+    view.showTree(std::move(tree));
+    struct Requested {
+      ComposeMode mode;
+      QString name;
+      QString value;
+    };
+    std::vector<Requested> requested;
+    connect(&view, &FieldView::fieldFilterRequested, this,
+            [&](ComposeMode mode, const QString& name, const QString& value) {
+              requested.push_back({mode, name, value});
+            });
+    struct Case {
+      NodeId node;
+      const char16_t* entry;
+      bool enabled;
+      ComposeMode mode;
+      const char* name;
+      const char* value;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {1, u"Filter on this value",  true,  ComposeMode::Replace, "Seq",  "5"},
+        {1, u"\u2026and this value", true,  ComposeMode::And,     "Seq",  "5"},
+        {2, u"\u2026or this value",  true,  ComposeMode::Or,      "Data", ""},
+        {2, u"\u2026not this value", true,  ComposeMode::AndNot,  "Data", ""},
+        {3, u"Filter on this value",  false, {},                   "",     ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+      requested.clear();
+      const QPoint pos = view.visualRect(view.fieldModel().indexOf(c.node)).center();
+      bool seen = false;
+      QTimer::singleShot(0, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        seen = true;
+        for (QAction* action : menu->actions()) {
+          if (action->text() != QString::fromUtf16(c.entry)) continue;
+          QCOMPARE(action->isEnabled(), c.enabled);
+          if (c.enabled) action->trigger();
+        }
+        menu->close();
+      });
+      QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view.viewport()->mapToGlobal(pos));
+      QApplication::sendEvent(view.viewport(), &event);
+      QVERIFY(seen);
+      QCOMPARE(requested.size(), c.enabled ? std::size_t{1} : std::size_t{0});
+      if (!c.enabled) continue;
+      QCOMPARE(requested[0].mode, c.mode);
+      QCOMPARE(requested[0].name, QString::fromUtf8(c.name));
+      QCOMPARE(requested[0].value, QString::fromUtf8(c.value));
+    }
   }
 
   void doubleClickExpandsEveryNode() {

@@ -1,12 +1,12 @@
 // The log window's packet lists, filter, find, field tree and dump together, driven as a user
 // does: typing in the boxes, clicking rows, check boxes and tab headers, pressing keys.
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QAbstractItemView>
-#include <QInputDialog>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMenu>
 #include <QPainter>
 #include <QSplitter>
@@ -145,6 +145,45 @@ class WindowTest : public QObject {
   }
 
   void cleanup() { m_w.reset(); }
+
+  // The field tree's filter entries write into the Fields box, which applies the text at once;
+  // each step combines with the text the one before left.
+  void fieldTreeWritesTheFieldsBox() {
+    shownNumbers(0);
+    clickRow(0, 0);
+    struct Step {
+      const char* node;   // the start of the node's text in the tree
+      const char* entry;  // the menu entry
+      const char* expected;
+    };
+    // clang-format off
+    const Step steps[] = {
+        {"Data Length", "Filter on this value",     "[Data Length] == 11"},
+        {"Bex Type",    "\u2026and this value",     "([Data Length] == 11) and [Bex Type] == 0x7777"},
+        {"QARNO_ID",    "\u2026not this value",     "(([Data Length] == 11) and [Bex Type] == 0x7777) "
+                                                    "and not QARNO_ID"},
+        {"Seq",         "\u2026or this value",      "((([Data Length] == 11) and [Bex Type] == 0x7777) "
+                                                    "and not QARNO_ID) or [Seq] == 1"},
+        {"Data Length", "Filter on this value",     "[Data Length] == 11"},
+    };
+    // clang-format on
+    QTreeView* tree = w().VstPkt();
+    for (const Step& step : steps) {
+      const QModelIndex node = findNode(QString::fromUtf8(step.node));
+      QVERIFY2(node.isValid(), step.node);
+      withContextMenu(tree->viewport(), tree->visualRect(node).center(), [&](QMenu& menu) {
+        QAction* action = actionNamed(menu, QString::fromUtf8(step.entry));
+        QVERIFY2(action != nullptr && action->isEnabled(), step.entry);
+        action->trigger();
+      });
+      QCOMPARE(w().fieldFilterEdit()->text(), QString::fromUtf8(step.expected));
+      QCOMPARE(w().fieldFilterEdit()->appliedText(), QString::fromUtf8(step.expected));
+      QVERIFY(w().fieldFilter() != nullptr);
+    }
+    // Every other control of the bar keeps its place; the Fields box follows the find.
+    QCOMPARE(w().EditFind()->geometry(), QRect(411, 4, 209, 21));
+    QVERIFY(w().fieldFilterEdit()->geometry().left() > w().EditFind()->geometry().right());
+  }
 
   void filterIsCaseInsensitiveAndNegatable() {
     QTest::keyClicks(w().EditFilter(), "login");
@@ -379,8 +418,10 @@ class WindowTest : public QObject {
     QVERIFY(length.isValid());
     QTreeView* tree = w().VstPkt();
     withContextMenu(tree->viewport(), tree->visualRect(length).center(), [&](QMenu& menu) {
-      QCOMPARE(actionTexts(menu), QStringList({"Copy", "Copy value", "Copy subtree as text", "-",
-                                               "Expand all", "Collapse all"}));
+      QCOMPARE(actionTexts(menu),
+               QStringList({"Copy", "Copy value", "Copy subtree as text", "-",
+                            "Filter on this value", "\u2026and this value", "\u2026or this value",
+                            "\u2026not this value", "-", "Expand all", "Collapse all"}));
       actionNamed(menu, "Copy value")->trigger();
     });
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("11"));  // one 3-byte wTLD

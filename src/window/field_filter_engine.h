@@ -1,0 +1,42 @@
+// What the Fields box and the field tree use of the field filter engine, in Qt's types. One
+// file per platform implements it: builds without the engine (Windows, which has no RE2) say
+// that field filters are unavailable and check, offer and compose nothing.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "filter/filter_compose.h"  // ComposeMode
+
+namespace qarnolog {
+
+class FieldFilter;
+
+// One text of the Fields box, checked.
+struct FieldFilterCheck {
+  bool valid = true;
+  // The compiled expression; null when the text is not valid or holds only blanks (no filter).
+  std::shared_ptr<const FieldFilter> filter;
+  QString message;  // why it is not valid, naming the place ("unknown operator `=~` at 9")
+  int offset = 0;   // the place, in characters from 0
+};
+
+// True when this build has the field filter engine.
+[[nodiscard]] bool FieldFiltersAvailable();
+
+// Compiles a text of the Fields box. Without the engine every text is "not valid".
+[[nodiscard]] FieldFilterCheck CheckFieldFilter(const QString& text);
+
+// The names a field filter may use, as an expression writes them, sorted ignoring case; empty
+// without the engine.
+[[nodiscard]] QStringList FieldFilterNames();
+
+// The Fields box's text after a tree node's "Filter on this value" entry: see ComposeFilter.
+// Nullopt when the node's test cannot be written, and always without the engine.
+[[nodiscard]] std::optional<QString> ComposeFieldFilter(ComposeMode mode, const QString& name,
+                                                        const QString& value,
+                                                        const QString& current);
+
+}  // namespace qarnolog
