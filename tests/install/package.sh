@@ -56,8 +56,9 @@ for path in "usr/lib/.*libQarnoLog\.so\.$version$" "usr/lib/.*libQarnoLog\.so\.$
   grep -q "\./$path" "$work/contents" || fail "the package lacks $path"
 done
 # The changelog's newest entry is this version.
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/qarnolog/changelog.gz | zcat |
-  head -1 | grep -q "^qarnolog ($version) " || fail "changelog.gz does not start with $version"
+changelog=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/qarnolog/changelog.gz | zcat)
+[[ "${changelog%%$'\n'*}" == "qarnolog ($version) "* ]] ||
+  fail "changelog.gz does not start with $version"
 
 echo "lintian:"
 if ! lintian --fail-on error "$deb"; then

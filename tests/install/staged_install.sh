@@ -77,8 +77,8 @@ for tool in qarnolog-dissect qarnolog-demo qarnolog-view; do
     # Rendered without a warning from groff, and naming the tool in its NAME section.
     warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null || true)
     [ -z "$warnings" ] || fail "$tool.1: $warnings"
-    MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^ *$tool - " || fail "$tool.1 has no NAME line"
-    zcat "$page" | grep -q -- 'version' || fail "$tool.1 does not document --version"
+    MANWIDTH=80 man -l "$page" 2>/dev/null | grep "^ *$tool - " >/dev/null || fail "$tool.1 has no NAME line"
+    zcat "$page" | grep -- 'version' >/dev/null || fail "$tool.1 does not document --version"
   fi
 done
 
@@ -142,7 +142,11 @@ run() {
   fi
   [[ "$out" == *"4 packets logged"* ]] || fail "$name: $out"
   [ -s "$lib/QarnoLog.ini" ] || fail "$name did not close its window through the staged library"
-  LD_LIBRARY_PATH=$lib ldd "$exe" | grep -q "libQarnoLog.so.$major => $lib/" ||
+  # ldd's whole output first: grep -q stops reading at the match, and under pipefail the
+  # pipeline would fail whenever ldd had more to write.
+  local resolved
+  resolved=$(LD_LIBRARY_PATH=$lib ldd "$exe")
+  [[ "$resolved" == *"libQarnoLog.so.$major => $lib/"* ]] ||
     fail "$name does not resolve libQarnoLog.so.$major in the stage"
 }
 run c-glib-host "$work/c/c-glib-host"
