@@ -105,7 +105,7 @@ std::size_t PacketListModel::pendingCount() const {
 
 void PacketListModel::recordAppended(RecordIndex record) {
   if (!m_store.resident(record)) return;
-  const bool shown = !m_store.parsed(record) || !m_arrivalHook || m_arrivalHook(record);
+  const bool shown = !m_arrivalHook || m_arrivalHook(record);
   if (m_all && !shown) {
     // A row is hidden on arrival: from now on the rows are listed. What arrived before passed.
     std::vector<RecordIndex> rows(std::size_t(m_end - m_first));
@@ -132,6 +132,7 @@ void PacketListModel::setArrivalHook(ArrivalHook hook) {
 void PacketListModel::showAll() {
   beginResetModel();
   m_all = true;
+  m_held = false;
   m_visible = {};
   m_front = 0;
   m_pending.clear();
@@ -158,6 +159,7 @@ void PacketListModel::setVisibleRows(std::vector<RecordIndex> rows) {
   if (rows.size() > kMaxRows) rows.resize(kMaxRows);
   beginResetModel();
   m_all = false;
+  m_held = false;
   m_visible = std::move(rows);
   m_front = 0;
   m_pending.clear();
@@ -165,8 +167,28 @@ void PacketListModel::setVisibleRows(std::vector<RecordIndex> rows) {
   endResetModel();
 }
 
+void PacketListModel::appendRows(const std::vector<RecordIndex>& rows) {
+  if (m_all || rows.empty()) return;
+  const RecordIndex first = m_store.first();
+  const RecordIndex after = m_visible.size() > m_front ? m_visible.back() + 1 : first;
+  auto begin = std::lower_bound(rows.begin(), rows.end(), std::max(first, after));
+  std::size_t count = std::size_t(rows.end() - begin);
+  count = std::min(count, kMaxRows - shownCount());
+  if (count == 0) return;
+  const int at = int(shownCount());
+  beginInsertRows({}, at, at + int(count) - 1);
+  m_visible.insert(m_visible.end(), begin, begin + std::ptrdiff_t(count));
+  endInsertRows();
+}
+
+void PacketListModel::holdArrivals(bool hold) {
+  m_held = hold;
+  if (!hold && pendingCount() > 0 && !m_flushTimer.isActive()) m_flushTimer.start();
+}
+
 void PacketListModel::flush() {
   m_flushTimer.stop();
+  if (m_held) return;
   const std::size_t room = kMaxRows - shownCount();
   if (m_all) {
     const RecordIndex end = std::min<RecordIndex>(m_pendingEnd, m_end + room);
@@ -176,6 +198,10 @@ void PacketListModel::flush() {
     endInsertRows();
     return;
   }
+  if (m_pending.empty()) return;
+  // Held arrivals came after rows a filter added meanwhile: only those after the last row go.
+  if (m_visible.size() > m_front)
+    std::erase_if(m_pending, [last = m_visible.back()](RecordIndex r) { return r <= last; });
   if (m_pending.empty()) return;
   // Rows are capped by what an int row number can address.
   if (m_pending.size() > room) m_pending.resize(room);

@@ -28,7 +28,7 @@ class PacketListModel : public QAbstractTableModel {
     ColumnHost1 = 3,  // host columns 1 to 4 follow
     ColumnCount = 7,
   };
-  // Decides whether a newly arrived packet that parsed becomes a visible row.
+  // Decides whether a newly arrived packet becomes a visible row.
   using ArrivalHook = std::function<bool(RecordIndex record)>;
 
   PacketListModel(const PacketStore& store, std::array<QString, 4> hostTitles,
@@ -58,9 +58,9 @@ class PacketListModel : public QAbstractTableModel {
   // True while every record is shown (no row table is kept).
   [[nodiscard]] bool showsAll() const { return m_all; }
 
-  // Called right after a record was appended to the store: a packet that does not parse is
-  // always shown, one that parses when the arrival hook says so. The row is inserted at the
-  // next flush (the next event-loop turn).
+  // Called right after a record was appended to the store: it is shown when the arrival hook
+  // says so (always without one). The row is inserted at the next flush (the next event-loop
+  // turn).
   void recordAppended(RecordIndex record);
   void setArrivalHook(ArrivalHook hook);
   // Shows every resident record (a model reset); arrivals are all shown.
@@ -69,6 +69,13 @@ class PacketListModel : public QAbstractTableModel {
   // resident are dropped and the rest are put in ascending order without duplicates. Every
   // record in the store counts as decided: arrivals not yet flushed are dropped.
   void setVisibleRows(std::vector<RecordIndex> rows);
+  // Appends rows after the last one (a filter's results arriving in slices): ascending, after
+  // every row shown; records that are not resident are skipped. One insertion.
+  void appendRows(const std::vector<RecordIndex>& rows);
+  // While held, arrivals are tested and kept but not inserted (a filter is still deciding the
+  // rows before them); releasing inserts them after the rows shown by then.
+  void holdArrivals(bool hold);
+  [[nodiscard]] bool arrivalsHeld() const { return m_held; }
   // Inserts the rows of the pending arrivals now (one insertion).
   void flush();
   [[nodiscard]] std::size_t pendingCount() const;
@@ -96,6 +103,7 @@ class PacketListModel : public QAbstractTableModel {
   std::vector<RecordIndex> m_pending;
   ArrivalHook m_arrivalHook;
   std::optional<RecordIndex> m_focused;
+  bool m_held = false;
   QTimer m_flushTimer;
 };
 

@@ -97,6 +97,7 @@ TfrmLog::TfrmLog(QString layoutFilePath)
 }
 
 TfrmLog::~TfrmLog() {
+  m_fieldJob.reset();  // its workers stop before anything they were asked about goes
   flushAutosave();
   // The tabs go before the connections they show; the log tells nobody while it is destroyed.
   m_log.setObserver(nullptr);
@@ -184,6 +185,15 @@ void TfrmLog::buildControls() {
   m_fieldFilterEdit->setObjectName(QStringLiteral("EditFields"));
   m_fieldFilterEdit->setGeometry(676, 4, 300, kEditHeight);
   QWidget::setTabOrder(m_editFind, m_fieldFilterEdit);
+  m_fieldProgress = new QProgressBar(m_panelFind);
+  m_fieldProgress->setObjectName(QStringLiteral("FieldProgress"));
+  m_fieldProgress->setGeometry(982, 6, 80, kCheckHeight);
+  m_fieldProgress->setRange(0, 1000);
+  m_fieldProgress->setTextVisible(false);
+  m_fieldProgress->hide();
+  m_fieldTimer = new QTimer(this);
+  m_fieldTimer->setInterval(0);
+  connect(m_fieldTimer, &QTimer::timeout, this, &TfrmLog::takeFieldResults);
 
   m_splitterVer->addWidget(m_vstPkt);
   m_splitterVer->addWidget(m_panelCli);
@@ -290,9 +300,12 @@ void TfrmLog::connectionAdded(LogConnection& connection) {
   SetUpPacketList(tab->List(), m_images);
   connect(tab->List()->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this, tab](const QModelIndex& current) { ListFocusChanged(*tab, current); });
-  // A new packet that parses is shown when it passes the filter and then the find.
+  // A packet that does not parse passes the filter and the find on arrival; the field filter
+  // tests every packet.
   tab->model()->setArrivalHook([this, tab](RecordIndex record) {
-    return RecordPasses(tab->store(), record, m_filter, m_find);
+    return (!tab->store().parsed(record) || RecordPasses(tab->store(), record, m_filter, m_find)) &&
+           (m_fieldTester == nullptr ||
+            m_fieldTester->passes(tab->store(), record, m_log.extTypeFor(tab->connection())));
   });
   const int image = connection.Closed() ? ImageList::ClosedConnection : ImageList::OpenConnection;
   tab->setImage(image);
@@ -328,6 +341,12 @@ void TfrmLog::connectionRemoving(LogConnection& connection) {
   m_changingTab = wasChanging;
   // The tree and dump keep their own copies of what they show.
   if (m_shownTab == t) m_shownTab = nullptr;
+  if (m_fieldJobTab == t) {
+    m_fieldJob.reset();
+    m_fieldJobTab = nullptr;
+    m_fieldTimer->stop();
+    m_fieldProgress->hide();
+  }
   m_tabs.erase(&connection);
   delete t;
 }
@@ -422,6 +441,8 @@ void TfrmLog::EditFindChange() {
 
 void TfrmLog::fieldFilterChanged(std::shared_ptr<const FieldFilter> filter, const QString&) {
   m_fieldFilter = std::move(filter);
+  m_fieldTester = MakeFieldFilterTester(m_fieldFilter);
+  apply();
 }
 
 void TfrmLog::PCChange() {
@@ -464,6 +485,49 @@ void TfrmLog::showPacket(TLogTab* tab) {
   findHighlight(*tab, *record);
 }
 
+void TfrmLog::takeFieldResults() {
+  if (!m_fieldJob || m_fieldJobTab == nullptr) {
+    m_fieldTimer->stop();
+    return;
+  }
+  // At most about 8 ms of the host's thread per turn: blocks are taken while time is left,
+  // then shown in one insertion.
+  constexpr qint64 kSliceNs = 6'000'000;
+  QElapsedTimer clock;
+  clock.start();
+  TLogTab* tab = m_fieldJobTab;
+  std::vector<RecordIndex> rows;
+  while (clock.nsecsElapsed() < kSliceNs && m_fieldJob->takeReady(rows, 4) > 0) continue;
+  m_restoringFocus = true;
+  tab->model()->appendRows(rows);
+  m_restoringFocus = false;
+  const bool done = m_fieldJob->done();
+  m_fieldProgress->setValue(int(m_fieldJob->progress() * 1000));
+  if (done) {
+    m_fieldJob.reset();
+    m_fieldJobTab = nullptr;
+    m_fieldTimer->stop();
+    m_fieldProgress->hide();
+    tab->model()->holdArrivals(false);
+    reselectFocused(*tab);
+  }
+  m_longestFieldSliceNs = std::max(m_longestFieldSliceNs, clock.nsecsElapsed());
+}
+
+void TfrmLog::reselectFocused(TLogTab& tab) {
+  const std::optional<RecordIndex> focused = tab.model()->focusedRecord();
+  if (!focused) return;
+  const int row = tab.model()->rowOf(*focused);
+  if (row < 0) return;
+  m_restoringFocus = true;
+  const QModelIndex index = tab.model()->index(row, 0);
+  tab.List()->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  tab.List()->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  m_restoringFocus = false;
+  findHighlight(tab, *focused);
+}
+
 void TfrmLog::findHighlight(const TLogTab& tab, RecordIndex record) {
   // Offsets of one packet's match mean nothing in another packet's dump.
   if (m_shownTab != &tab || m_shownRecord != record) return;
@@ -476,8 +540,36 @@ void TfrmLog::findHighlight(const TLogTab& tab, RecordIndex record) {
 }
 
 void TfrmLog::apply() {
+  // A new filter, find or tab ends the field filter's run: its results would be stale.
+  m_fieldJob.reset();
+  m_fieldJobTab = nullptr;
+  m_fieldTimer->stop();
+  m_fieldProgress->hide();
   TLogTab* tab = activeTab();
-  if (tab == nullptr || tab->store().empty()) return;
+  if (tab == nullptr) return;
+  if (m_fieldFilter != nullptr) {
+    PacketListModel& model = *tab->model();
+    const PacketStore& store = tab->store();
+    const bool all = !m_filter.active() && !m_find.active();
+    std::vector<RecordIndex> candidates;
+    if (!all) candidates = VisibleRecords(store, m_filter, m_find);
+    m_restoringFocus = true;
+    model.setVisibleRows({});
+    model.holdArrivals(true);
+    m_restoringFocus = false;
+    m_fieldJob =
+        StartFieldFilterJob(m_fieldFilter, store.snapshot(store.first(), store.size()),
+                            m_log.extTypeFor(tab->connection()), std::move(candidates), all);
+    m_fieldJobTab = tab;
+    m_fieldProgress->setValue(0);
+    m_fieldProgress->show();
+    m_fieldTimer->start();
+    return;
+  }
+  if (tab->store().empty()) {
+    tab->model()->showAll();
+    return;
+  }
   PacketListModel& model = *tab->model();
   QTableView* list = tab->List();
   const std::optional<RecordIndex> focused = model.focusedRecord();

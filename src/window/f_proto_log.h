@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSplitter>
 #include <QWidget>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "host/log_tab.h"
 #include "log/packet_log.h"
 #include "window/field_filter_edit.h"
+#include "window/field_filter_engine.h"
 #include "window/field_view.h"
 #include "window/filter_find.h"
 #include "window/hex_dump_view.h"
@@ -139,6 +142,11 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   [[nodiscard]] const std::shared_ptr<const FieldFilter>& fieldFilter() const {
     return m_fieldFilter;
   }
+  // True while the field filter is still deciding the active tab's rows.
+  [[nodiscard]] bool fieldFilterRunning() const { return m_fieldJob != nullptr; }
+  // The longest time one slice of field filter results held the thread, in nanoseconds.
+  [[nodiscard]] qint64 longestFieldSliceNs() const { return m_longestFieldSliceNs; }
+  [[nodiscard]] QProgressBar* FieldProgress() const { return m_fieldProgress; }
   [[nodiscard]] QSplitter* SplitterHor() const { return m_splitterHor; }
   [[nodiscard]] QSplitter* SplitterVer() const { return m_splitterVer; }
   [[nodiscard]] QWidget* PanelBottom() const { return m_panelBottom; }
@@ -197,6 +205,11 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   void ListFocusChanged(TLogTab& tab, const QModelIndex& current);
   // Marks the find's first match in the dump when the dump shows `record` of `tab`.
   void findHighlight(const TLogTab& tab, RecordIndex record);
+  // Takes the running field filter's results for at most a few milliseconds, and ends the run
+  // when every row is decided.
+  void takeFieldResults();
+  // Selects the focused record's row again when it is shown.
+  void reselectFocused(TLogTab& tab);
   // Sizes the window so that its outer size is the stored one; false while the platform does
   // not know the frame yet (a window manager tells it only after the window is mapped).
   bool fitOuterSize();
@@ -221,6 +234,12 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   FilterTest m_filter;  // built from EditFilter and CheckBoxNot at each change
   FindTest m_find;      // built from EditFind and CheckBoxHex at each change
   std::shared_ptr<const FieldFilter> m_fieldFilter;  // from the Fields box; null for none
+  std::unique_ptr<FieldFilterTester> m_fieldTester;  // the field filter on arrivals
+  std::unique_ptr<FieldFilterJob> m_fieldJob;        // the field filter over the active tab
+  TLogTab* m_fieldJobTab = nullptr;                  // the tab the job fills
+  QTimer* m_fieldTimer = nullptr;                    // takes the job's results each turn
+  QProgressBar* m_fieldProgress = nullptr;
+  qint64 m_longestFieldSliceNs = 0;
   const TLogTab* m_shownTab = nullptr;
   RecordIndex m_shownRecord = 0;
   bool m_restoringFocus = false;           // the window re-selects a row after a reset of the rows

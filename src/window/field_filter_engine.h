@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "filter/filter_compose.h"  // ComposeMode
+#include "log/packet_store.h"
 
 namespace qarnolog {
 
@@ -38,5 +40,32 @@ struct FieldFilterCheck {
 [[nodiscard]] std::optional<QString> ComposeFieldFilter(ComposeMode mode, const QString& name,
                                                         const QString& value,
                                                         const QString& current);
+
+// Tests packets one at a time on the host's thread (rows that arrive while a filter is set).
+class FieldFilterTester {
+ public:
+  virtual ~FieldFilterTester() = default;
+  [[nodiscard]] virtual bool passes(const PacketStore& store, RecordIndex record,
+                                    std::uint16_t extType) = 0;
+};
+// Null for a null filter, and always without the engine.
+[[nodiscard]] std::unique_ptr<FieldFilterTester> MakeFieldFilterTester(
+    std::shared_ptr<const FieldFilter> filter);
+
+// A filter being evaluated over a tab's stored packets on worker threads; destroying it
+// cancels it. The host's thread takes the passing records in order, a few blocks at a time.
+class FieldFilterJob {
+ public:
+  virtual ~FieldFilterJob() = default;
+  // Appends the passing records of up to `maxBlocks` more decided blocks; how many it took.
+  virtual std::size_t takeReady(std::vector<RecordIndex>& rows, std::size_t maxBlocks) = 0;
+  [[nodiscard]] virtual bool done() const = 0;
+  [[nodiscard]] virtual double progress() const = 0;
+};
+// Evaluates `filter` over the snapshot's records, or over `candidates` (ascending) unless
+// `allRecords`. Null for a null filter, and always without the engine.
+[[nodiscard]] std::unique_ptr<FieldFilterJob> StartFieldFilterJob(
+    std::shared_ptr<const FieldFilter> filter, StoreSnapshot snapshot, std::uint16_t extType,
+    std::vector<RecordIndex> candidates, bool allRecords);
 
 }  // namespace qarnolog

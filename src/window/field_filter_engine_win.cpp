@@ -23,4 +23,14 @@ std::optional<QString> ComposeFieldFilter(ComposeMode, const QString&, const QSt
   return std::nullopt;
 }
 
+std::unique_ptr<FieldFilterTester> MakeFieldFilterTester(std::shared_ptr<const FieldFilter>) {
+  return nullptr;
+}
+
+std::unique_ptr<FieldFilterJob> StartFieldFilterJob(std::shared_ptr<const FieldFilter>,
+                                                    StoreSnapshot, std::uint16_t,
+                                                    std::vector<RecordIndex>, bool) {
+  return nullptr;
+}
+
 }  // namespace qarnolog

@@ -18,6 +18,9 @@ foreach(line ${lines})
         message(FATAL_ERROR "${name} is not a function symbol: ${line}")
       endif()
       list(APPEND found ${name})
+    elseif(kind MATCHES "^[a-z]$")
+      # A local symbol in the dynamic table (libstdc++'s unique typeinfo objects end up there
+      # under the version script) binds nothing outside the library.
     elseif(NOT name IN_LIST linker_defined AND NOT kind STREQUAL "A")
       message(FATAL_ERROR "unexpected exported symbol: ${line}")
     endif()

@@ -272,7 +272,7 @@ class RegistryTest : public QObject {
     QAbstractItemModelTester tester(&model);
     QTRY_COMPARE(model.rowCount(), 1);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    model.setArrivalHook([](std::uint32_t record) { return record % 2 == 0; });
+    model.setArrivalHook([](RecordIndex record) { return record % 2 == 0; });
     constexpr int kBurst = 1000;
     for (int i = 0; i < kBurst; ++i) m_log->data(conn.rec, packet.rec);
     QTRY_COMPARE(inserted.count(), 1);
