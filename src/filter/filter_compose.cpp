@@ -32,7 +32,11 @@ bool IsBlank(std::string_view text) {
 
 std::optional<std::string> FieldNameText(std::string_view name) {
   if (!IsBuiltinName(name) && LexesAsOne(name, TokenKind::Word, name)) return std::string(name);
-  std::string bracketed = "[" + std::string(name) + "]";
+  std::string bracketed;
+  bracketed.reserve(name.size() + 2);
+  bracketed += '[';
+  bracketed += name;
+  bracketed += ']';
   if (LexesAsOne(bracketed, TokenKind::Bracketed, name)) return bracketed;
   return std::nullopt;
 }

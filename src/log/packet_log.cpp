@@ -22,8 +22,16 @@ LogConnection::LogConnection(const ConnectionInfo& info)
 }
 
 LogConnection* PacketLog::findOpen(std::uint32_t connId) const {
-  for (const auto& connection : m_connections)
-    if (connection->ConnId() == connId && !connection->Closed()) return connection.get();
+  // A host's packets come in runs of one connection: the last one found is tried first. It is
+  // still the first open one of its id: connections are only appended, and none reopens.
+  if (m_lastOpen != nullptr && m_lastOpen->ConnId() == connId && !m_lastOpen->Closed())
+    return m_lastOpen;
+  for (const auto& connection : m_connections) {
+    if (connection->ConnId() == connId && !connection->Closed()) {
+      m_lastOpen = connection.get();
+      return m_lastOpen;
+    }
+  }
   return nullptr;
 }
 
@@ -48,6 +56,7 @@ void PacketLog::remove(LogConnection& connection) {
   const int index = indexOf(connection);
   if (index < 0) return;
   if (m_observer != nullptr) m_observer->connectionRemoving(connection);
+  if (m_lastOpen == &connection) m_lastOpen = nullptr;
   m_connections.erase(m_connections.begin() + index);
 }
 
@@ -72,8 +81,10 @@ void PacketLog::close(LogConnection& connection) {
 
 LogConnection* PacketLog::Packet(const ConnectionInfo& info, const LogPacket& packet) {
   LogConnection* connection = findOpen(info.connId);
-  if (connection == nullptr) connection = &create(info);
-  if (m_observer != nullptr) m_observer->connectionChanged(*connection);
+  if (connection == nullptr) {
+    connection = &create(info);
+    if (m_observer != nullptr) m_observer->connectionChanged(*connection);
+  }
 
   return store(*connection, packet) ? connection : nullptr;
 }

@@ -112,6 +112,7 @@ class PacketLog {
   PacketLogObserver* m_observer = nullptr;
   std::vector<std::unique_ptr<LogConnection>> m_connections;
   std::uint16_t m_extType = 0;
+  mutable LogConnection* m_lastOpen = nullptr;  // the connection findOpen found last
   std::u16string m_bexName;  // scratch for the BEX name shown when the host gives no third text
 };
 

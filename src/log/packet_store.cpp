@@ -13,10 +13,17 @@ void StoredText::appendTo(std::u16string& out) const {
     out.append(static_cast<const char16_t*>(data), length);
     return;
   }
-  const auto* latin1 = static_cast<const unsigned char*>(data);
+  const auto* bytes = static_cast<const unsigned char*>(data);
   const std::size_t at = out.size();
   out.resize(at + length);
-  for (std::uint32_t i = 0; i < length; ++i) out[at + i] = char16_t(latin1[i]);
+  if (page == 0) {
+    for (std::uint32_t i = 0; i < length; ++i) out[at + i] = char16_t(bytes[i]);
+    return;
+  }
+  for (std::uint32_t i = 0; i < length; ++i) {
+    const unsigned char c = bytes[i];
+    out[at + i] = c >= 0x80 ? char16_t(page | (c & 0x7F)) : char16_t(c);
+  }
 }
 
 StoredText TIntLogData::allTexts(std::array<std::uint32_t, 4>& lengths) const {
@@ -28,7 +35,12 @@ StoredText TIntLogData::allTexts(std::array<std::uint32_t, 4>& lengths) const {
   } else {
     for (std::size_t k = 0; k < 4; ++k) lengths[k] = ColLength[k];
   }
-  return {texts, lengths[0] + lengths[1] + lengths[2] + lengths[3], wide};
+  std::uint16_t page = 0;
+  if ((SizeFlags & kPagedTexts) != 0) {
+    std::memcpy(&page, texts, sizeof page);
+    texts += sizeof page;
+  }
+  return {texts, lengths[0] + lengths[1] + lengths[2] + lengths[3], wide, page};
 }
 
 StoredText TIntLogData::colText(int column) const {
@@ -40,7 +52,7 @@ StoredText TIntLogData::colText(int column) const {
   const std::uint32_t length = lengths[std::size_t(column)];
   if (length == 0) return {};
   const auto* base = static_cast<const std::uint8_t*>(all.data);
-  return {base + offset * (all.wide ? 2 : 1), length, all.wide};
+  return {base + offset * (all.wide ? 2 : 1), length, all.wide, all.page};
 }
 
 // One segment: up to 1024 records and the blocks that hold their bytes and texts. Its memory is
@@ -86,21 +98,25 @@ class PacketSegment {
   std::uint8_t* take(int area, std::size_t n) {
     std::uint8_t* out = m_area[area].next;
     m_area[area].next += n;
+    m_filled[area] += n;
     return out;
   }
   // Aligns the texts area for UTF-16 or 32-bit lengths.
   void align(int area, std::size_t alignment) {
     const auto at = reinterpret_cast<std::uintptr_t>(m_area[area].next);
-    m_area[area].next += (alignment - at % alignment) % alignment;
+    const std::size_t pad = (alignment - at % alignment) % alignment;
+    m_area[area].next += pad;
+    m_filled[area] += pad;
   }
   // A fresh block for an area; what was left in the old one stays unused.
   void addBlock(int area, Block block) {
     m_blocks.push_back(block);
     m_area[area] = {block.data, block.data + block.size};
-    m_used[area] += block.size;
     m_reserved += block.size;
   }
-  [[nodiscard]] std::size_t areaSize(int area) const { return m_used[area]; }
+  // Bytes of an area its records took so far.
+  [[nodiscard]] std::size_t filled(int area) const { return m_filled[area]; }
+  [[nodiscard]] std::uint32_t capacity() const { return m_capacity; }
 
  private:
   struct Area {
@@ -116,7 +132,7 @@ class PacketSegment {
   std::size_t m_reserved;
   std::vector<Block> m_blocks;
   std::array<Area, 2> m_area{};
-  std::array<std::size_t, 2> m_used{};
+  std::array<std::size_t, 2> m_filled{};
 };
 
 const TIntLogData& StoreSnapshot::record(RecordIndex r) const {
@@ -140,9 +156,11 @@ struct TextPlan {
   std::array<std::uint32_t, 4> lengths{};
   std::size_t characters = 0;
   bool wide = false;
+  std::uint16_t page = 0;  // paged: the block of the characters that are not ASCII
   bool long_ = false;
   [[nodiscard]] std::size_t storedBytes() const {
-    return (long_ ? sizeof lengths : 0) + characters * (wide ? 2 : 1);
+    return (long_ ? sizeof lengths : 0) + (page != 0 ? sizeof page : 0) +
+           characters * (wide ? 2 : 1);
   }
 };
 
@@ -154,12 +172,30 @@ TextPlan PlanTexts(const PacketStore::HostTexts& texts) {
     plan.lengths[k] = std::uint32_t(text.size());
     plan.characters += text.size();
     if (text.size() >= TIntLogData::kLongLength) plan.long_ = true;
+    // One pass without branches, which the compiler turns into wide instructions.
+    char16_t any = 0;
+    for (const char16_t c : text) any |= c;
+    if (any > 0xFF) plan.wide = true;
+  }
+  if (!plan.wide) return plan;
+  // Paged when every character is ASCII or in the block of the first one that is not.
+  char16_t page = 0;
+  for (const std::u16string_view text : texts) {
     for (const char16_t c : text) {
-      if (c > 0xFF) {
-        plan.wide = true;
+      if (c >= 0x80) {
+        page = char16_t(c & 0xFF80);
         break;
       }
     }
+    if (page != 0) break;
+  }
+  if (page < 0x100) return plan;
+  bool inPage = true;
+  for (const std::u16string_view text : texts)
+    for (const char16_t c : text) inPage &= c < 0x80 || char16_t(c & 0xFF80) == page;
+  if (inPage) {
+    plan.wide = false;
+    plan.page = page;
   }
   return plan;
 }
@@ -216,12 +252,18 @@ RecordIndex PacketStore::append(std::uint32_t flags, std::uint8_t direction, Byt
       capacity = kSegmentRecords - (m_size & (kSegmentRecords - 1));
       recordsBlock = RoundToPages(std::size_t(capacity) * sizeof(TIntLogData));
     }
+    // A block is sized to what the segment's remaining records will take: as much a record as
+    // the segment's records took so far (or the last full segment's, for a new one), and an
+    // eighth more.
     const auto blockFor = [&](std::size_t need, std::size_t room, std::size_t hint,
                               const PacketSegment* segment, int area) -> std::size_t {
       if (need == 0 || need + 4 <= room) return 0;
-      // Grows with the segment: the last full segment's size first, then doubling.
-      std::size_t size = segment != nullptr && !newSegment ? segment->areaSize(area) : hint;
-      size = std::clamp(size, kMinBlock, kMaxBlock);
+      std::size_t size = hint;
+      if (!newSegment && segment != nullptr && segment->count() > 0) {
+        const std::size_t perRecord = segment->filled(area) / segment->count() + 1;
+        size = perRecord * (segment->capacity() - segment->count());
+      }
+      size = std::clamp(size + size / 8, kMinBlock, kMaxBlock);
       return RoundToPages(std::max(size, need + 4));
     };
     bytesBlock = blockFor(bytes.size(), bytesRoom, m_bytesHint, tail, kBytesArea);
@@ -250,9 +292,10 @@ RecordIndex PacketStore::append(std::uint32_t flags, std::uint8_t direction, Byt
         throw std::bad_alloc();
       }
       if (newSegment) {
-        if (tail != nullptr) {
-          m_bytesHint = tail->areaSize(kBytesArea);
-          m_textsHint = tail->areaSize(kTextsArea);
+        if (tail != nullptr && tail->count() > 0) {
+          // What a full segment takes, from what the last one took.
+          m_bytesHint = tail->filled(kBytesArea) / tail->count() * kSegmentRecords;
+          m_textsHint = tail->filled(kTextsArea) / tail->count() * kSegmentRecords;
         }
         m_segments.push_back(std::make_shared<PacketSegment>(
             m_budget, m_size, std::uint32_t(capacity), m_budget.nextSequence(), records));
@@ -285,15 +328,28 @@ RecordIndex PacketStore::append(std::uint32_t flags, std::uint8_t direction, Byt
       } else {
         for (std::size_t k = 0; k < 4; ++k) record.ColLength[k] = std::uint8_t(plan.lengths[k]);
       }
-      if (plan.wide) {
+      if (plan.page != 0) {
+        record.SizeFlags |= TIntLogData::kPagedTexts;
+        std::memcpy(out, &plan.page, sizeof plan.page);
+        out += sizeof plan.page;
+        for (const std::u16string_view text : texts) {
+          const char16_t* in = text.data();
+          for (std::size_t i = 0; i < text.size(); ++i)
+            out[i] = in[i] < 0x80 ? std::uint8_t(in[i]) : std::uint8_t(0x80 | (in[i] & 0x7F));
+          out += text.size();
+        }
+      } else if (plan.wide) {
         record.SizeFlags |= TIntLogData::kWideTexts;
         for (const std::u16string_view text : texts) {
           std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
           out += text.size() * sizeof(char16_t);
         }
       } else {
-        for (const std::u16string_view text : texts)
-          for (const char16_t c : text) *out++ = std::uint8_t(c);
+        for (const std::u16string_view text : texts) {
+          const char16_t* in = text.data();
+          for (std::size_t i = 0; i < text.size(); ++i) out[i] = std::uint8_t(in[i]);
+          out += text.size();
+        }
       }
     }
     tail->push() = record;

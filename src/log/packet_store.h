@@ -4,7 +4,8 @@
 // from the operating system in whole pages and reserved with the memory budget first. Bytes of
 // consecutive packets lie back to back in a block, and so do their texts, so a search can run
 // over long stretches. Texts are kept in Latin-1 when every character of a packet's four texts
-// fits, else in UTF-16.
+// fits, else in one byte a character when all of them are ASCII or in one 128-character block
+// (paged), else in UTF-16.
 //
 // Records are numbered with 64-bit indexes that are never reused. Records are only appended,
 // and a stored record, its bytes and its texts never move. The oldest segment may leave memory
@@ -34,16 +35,22 @@ namespace qarnolog {
 
 using RecordIndex = std::uint64_t;
 
-// A stored host text: Latin-1 or UTF-16 characters.
+// A stored host text: UTF-16, or one byte a character: Latin-1, or paged (bytes below 0x80 are
+// ASCII, the others the low seven bits of a character in the page, one 128-character block such
+// as Cyrillic's U+0400 to U+047F).
 struct StoredText {
   const void* data = nullptr;
   std::uint32_t length = 0;  // characters
   bool wide = false;
+  std::uint16_t page = 0;  // the block of a paged text; 0 for Latin-1 and UTF-16
 
   [[nodiscard]] bool empty() const { return length == 0; }
+  // True for Latin-1: one byte a character, each its own code.
+  [[nodiscard]] bool latin1() const { return !wide && page == 0; }
   [[nodiscard]] char16_t at(std::size_t i) const {
-    return wide ? static_cast<const char16_t*>(data)[i]
-                : char16_t(static_cast<const unsigned char*>(data)[i]);
+    if (wide) return static_cast<const char16_t*>(data)[i];
+    const unsigned char c = static_cast<const unsigned char*>(data)[i];
+    return page != 0 && c >= 0x80 ? char16_t(page | (c & 0x7F)) : char16_t(c);
   }
   void appendTo(std::u16string& out) const;
   [[nodiscard]] std::u16string toU16() const {
@@ -65,8 +72,9 @@ struct StoredText {
 // The fixed-size record of one packet (32 bytes). Its bytes and texts live in its segment.
 struct TIntLogData {
   static constexpr std::uint32_t kParsed = 1u << 28;
-  static constexpr std::uint32_t kWideTexts = 1u << 29;  // texts in UTF-16, else Latin-1
-  static constexpr std::uint32_t kLongTexts = 1u << 30;  // four 32-bit lengths precede the texts
+  static constexpr std::uint32_t kWideTexts = 1u << 29;   // texts in UTF-16, else Latin-1
+  static constexpr std::uint32_t kLongTexts = 1u << 30;   // four 32-bit lengths precede the texts
+  static constexpr std::uint32_t kPagedTexts = 1u << 31;  // then the 16-bit page of paged texts
   static constexpr std::uint32_t kSizeMask = (1u << 28) - 1;
   static constexpr std::uint8_t kLongLength = 0xFF;
 

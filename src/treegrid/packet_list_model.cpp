@@ -14,7 +14,11 @@ constexpr std::size_t kMaxRows = std::size_t(std::numeric_limits<int>::max());
 QString TextOf(StoredText text) {
   if (text.empty()) return {};
   if (text.wide) return QString(reinterpret_cast<const QChar*>(text.data), qsizetype(text.length));
-  return QString::fromLatin1(static_cast<const char*>(text.data), qsizetype(text.length));
+  if (text.latin1())
+    return QString::fromLatin1(static_cast<const char*>(text.data), qsizetype(text.length));
+  QString out(qsizetype(text.length), Qt::Uninitialized);
+  for (std::uint32_t i = 0; i < text.length; ++i) out[qsizetype(i)] = QChar(text.at(i));
+  return out;
 }
 
 }  // namespace
@@ -28,7 +32,7 @@ PacketListModel::PacketListModel(const PacketStore& store, std::array<QString, 4
       m_end(store.first()),
       m_pendingEnd(store.first()) {
   m_flushTimer.setSingleShot(true);
-  m_flushTimer.setInterval(0);
+  m_sinceFlush.start();
   connect(&m_flushTimer, &QTimer::timeout, this, &PacketListModel::flush);
 }
 
@@ -122,7 +126,15 @@ void PacketListModel::recordAppended(RecordIndex record) {
   } else {
     m_pending.push_back(record);
   }
-  if (!m_flushTimer.isActive()) m_flushTimer.start();
+  if (!m_flushTimer.isActive()) startFlushTimer();
+}
+
+// Arrivals reach the view at the next turn, but at most 25 times a second: nobody reads faster,
+// and each insertion costs the view a layout and a repaint, which at a host's rate of many
+// thousand packets a second would otherwise cost more than storing them.
+void PacketListModel::startFlushTimer() {
+  const qint64 since = m_sinceFlush.elapsed();
+  m_flushTimer.start(since >= kFlushIntervalMs ? 0 : int(kFlushIntervalMs - since));
 }
 
 void PacketListModel::setArrivalHook(ArrivalHook hook) {
@@ -183,12 +195,13 @@ void PacketListModel::appendRows(const std::vector<RecordIndex>& rows) {
 
 void PacketListModel::holdArrivals(bool hold) {
   m_held = hold;
-  if (!hold && pendingCount() > 0 && !m_flushTimer.isActive()) m_flushTimer.start();
+  if (!hold && pendingCount() > 0 && !m_flushTimer.isActive()) startFlushTimer();
 }
 
 void PacketListModel::flush() {
   m_flushTimer.stop();
   if (m_held) return;
+  m_sinceFlush.restart();
   const std::size_t room = kMaxRows - shownCount();
   if (m_all) {
     const RecordIndex end = std::min<RecordIndex>(m_pendingEnd, m_end + room);

@@ -1,11 +1,12 @@
 // The packet list of one connection tab as a virtual table model over the tab's packet store.
 // While every record is shown the model keeps no row table at all, only the range of records
 // it shows; a filter makes it keep the vector of visible record indexes. New packets reach the
-// view in batches, one row insertion per event-loop turn, and records that left memory leave
-// the rows in one removal.
+// view in batches, one row insertion at most every kFlushIntervalMs, and records that left memory
+// leave the rows in one removal.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -28,6 +29,8 @@ class PacketListModel : public QAbstractTableModel {
     ColumnHost1 = 3,  // host columns 1 to 4 follow
     ColumnCount = 7,
   };
+  // The longest an arrival waits before its row is inserted.
+  static constexpr int kFlushIntervalMs = 40;
   // Decides whether a newly arrived packet becomes a visible row.
   using ArrivalHook = std::function<bool(RecordIndex record)>;
 
@@ -88,6 +91,7 @@ class PacketListModel : public QAbstractTableModel {
   void setFocusedRecord(std::optional<RecordIndex> record) { m_focused = record; }
 
  private:
+  void startFlushTimer();
   [[nodiscard]] std::size_t shownCount() const {
     return m_all ? std::size_t(m_end - m_first) : m_visible.size() - m_front;
   }
@@ -105,6 +109,7 @@ class PacketListModel : public QAbstractTableModel {
   std::optional<RecordIndex> m_focused;
   bool m_held = false;
   QTimer m_flushTimer;
+  QElapsedTimer m_sinceFlush;  // since the last insertion of arrivals
 };
 
 }  // namespace qarnolog

@@ -101,6 +101,7 @@ TfrmLog::~TfrmLog() {
   flushAutosave();
   // The tabs go before the connections they show; the log tells nobody while it is destroyed.
   m_log.setObserver(nullptr);
+  m_lastTab = nullptr;
   while (m_pc->count() > 0) delete m_pc->widget(0);
 }
 
@@ -286,8 +287,12 @@ TLogTab* TfrmLog::activeTab() const {
 }
 
 TLogTab* TfrmLog::tabOf(const LogConnection& connection) const {
+  // Packets come in runs of one connection: the last tab found is tried first.
+  if (m_lastTab != nullptr && &m_lastTab->connection() == &connection) return m_lastTab;
   const auto it = m_tabs.find(&connection);
-  return it != m_tabs.end() ? it->second : nullptr;
+  if (it == m_tabs.end()) return nullptr;
+  m_lastTab = it->second;
+  return m_lastTab;
 }
 
 TLogTab* TfrmLog::findOpenTab(std::uint32_t connId) const {
@@ -303,6 +308,7 @@ void TfrmLog::connectionAdded(LogConnection& connection) {
   // A packet that does not parse passes the filter and the find on arrival; the field filter
   // tests every packet.
   tab->model()->setArrivalHook([this, tab](RecordIndex record) {
+    if (!m_filter.active() && !m_find.active() && m_fieldTester == nullptr) return true;
     return (!tab->store().parsed(record) || RecordPasses(tab->store(), record, m_filter, m_find)) &&
            (m_fieldTester == nullptr ||
             m_fieldTester->passes(tab->store(), record, m_log.extTypeFor(tab->connection())));
@@ -348,6 +354,7 @@ void TfrmLog::connectionRemoving(LogConnection& connection) {
     m_fieldProgress->hide();
   }
   m_tabs.erase(&connection);
+  if (m_lastTab == t) m_lastTab = nullptr;
   delete t;
 }
 

@@ -216,6 +216,7 @@ class TfrmLog : public QWidget, private PacketLogObserver {
 
   PacketLog m_log;  // declared first: the tabs refer to its connections
   std::unordered_map<const LogConnection*, TLogTab*> m_tabs;
+  mutable TLogTab* m_lastTab = nullptr;  // the tab tabOf found last
   QString m_layoutFilePath;
   QString m_name;
   QString m_layoutSection;

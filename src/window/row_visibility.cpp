@@ -69,7 +69,7 @@ RowTextMatcher::RowTextMatcher(const FilterTest& filter, const PacketStore* samp
        sample != nullptr && r < sample->size(); r += step) {
     std::array<std::uint32_t, 4> lengths{};
     const StoredText texts = sample->record(r).allTexts(lengths);
-    if (texts.wide) continue;
+    if (!texts.latin1()) continue;
     const auto* text = static_cast<const unsigned char*>(texts.data);
     for (std::uint32_t i = 0; i < texts.length; ++i) ++count[fold[text[i]]];
   }
@@ -125,8 +125,9 @@ bool RowTextMatcher::containsInBuiltText(const PacketStore& store, RecordIndex r
 bool RowTextMatcher::contains(const PacketStore& store, RecordIndex record) {
   const TIntLogData& rec = store.record(record);
   if (!rec.Parsed()) return false;
-  if (m_inColumns && (rec.SizeFlags & TIntLogData::kWideTexts) == 0) return containsInColumn(rec);
-  if (!m_filter.latin1Fits() && (rec.SizeFlags & TIntLogData::kWideTexts) == 0)
+  const bool latin1 = (rec.SizeFlags & (TIntLogData::kWideTexts | TIntLogData::kPagedTexts)) == 0;
+  if (m_inColumns && latin1) return containsInColumn(rec);
+  if (!m_filter.latin1Fits() && latin1)
     return false;  // a character above U+00FF is in no Latin-1 text, lowered or not
   return containsInBuiltText(store, record);
 }

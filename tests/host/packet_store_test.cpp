@@ -91,13 +91,25 @@ TEST(PacketStore, TextsAreLatin1WhenTheyFitElseUtf16) {
   store.appendParsed(1, {}, kTime, {u"\u0421\u0415\u0420\u0412\u0415\u0420", u"", u"", u"y"});
   store.appendParsed(1, {}, kTime, {u"\u0130", u"", u"", u""});  // lower-cases to two units
   store.appendParsed(1, {}, kTime, {u"a", longText, u"b", u"\u20AC"});
-  EXPECT_FALSE(store.colText(0, 0).wide);
+  // ASCII and characters of one 128-character block, one byte each.
+  store.appendParsed(1, {}, kTime, {u"\u043F\u0438\u0440-1", u"\u047F\u0400", u"", u"z"});
+  // Characters of two blocks (and a surrogate pair): UTF-16.
+  store.appendParsed(1, {}, kTime, {u"\u0410\u0391", u"\U0001F600", u"", u""});
+  EXPECT_TRUE(store.colText(0, 0).latin1());
   EXPECT_EQ(store.colText(0, 0), u"CAF\u00C9");
   EXPECT_EQ(store.colText(0, 2), u"x");
-  EXPECT_TRUE(store.colText(1, 0).wide);
+  EXPECT_EQ(store.colText(1, 0).page, 0x0400);
+  EXPECT_FALSE(store.colText(1, 0).wide);
+  EXPECT_EQ(store.colText(1, 0), u"\u0421\u0415\u0420\u0412\u0415\u0420");
   EXPECT_EQ(store.colText(1, 3), u"y");
   EXPECT_EQ(store.colText(3, 1), longText);
+  EXPECT_TRUE(store.colText(3, 3).wide);  // U+00E9 and U+20AC share no block
   EXPECT_EQ(store.colText(3, 3), u"\u20AC");
+  EXPECT_EQ(store.colText(4, 0).toU16(), u"\u043F\u0438\u0440-1");
+  EXPECT_EQ(store.colText(4, 1).toU16(), u"\u047F\u0400");
+  EXPECT_EQ(store.colText(4, 3).toU16(), u"z");
+  EXPECT_TRUE(store.colText(5, 0).wide);
+  EXPECT_EQ(store.colText(5, 1).toU16(), u"\U0001F600");
   EXPECT_TRUE(FilterTextOf(store, 0).endsWith(u"caf\u00E9  x "));
   EXPECT_TRUE(FilterTextOf(store, 1).contains(u"\u0441\u0435\u0440\u0432\u0435\u0440"));
   EXPECT_EQ(FilterTextOf(store, 2), kTimeText.toString() + u' ' +

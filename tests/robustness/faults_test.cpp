@@ -261,7 +261,7 @@ class FaultsTest : public QObject {
     QVERIFY(
         std::equal(last.begin(), last.end(), packets[0]->bytes.begin(), packets[0]->bytes.end()));
     settle();
-    QCOMPARE(w->tab(0)->model()->rowCount(), int(store.size()));
+    QTRY_COMPARE(w->tab(0)->model()->rowCount(), int(store.size()));  // arrivals are batched
     QCOMPARE(DeleteProtoLogger(&logger.rec), 1);
     settle();
   }
