@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-release
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test test-plain test-san fuzz-smoke fuzz bench demo format clean windows \
+.PHONY: all deps build test test-plain test-san fuzz-smoke fuzz bench soak demo format clean windows \
         test-windows
 
 all: build
@@ -47,6 +47,11 @@ fuzz-smoke: deps $(FUZZ_BUILD)/CMakeCache.txt
 fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(FUZZ_BUILD) -j $(JOBS)
 	bash scripts/run-fuzzers.sh $(FUZZ_BUILD) 1800
+
+# The memory limit's long run, outside `make test`: 50,000,000 packets under 256 MiB, then
+# 5,000,000 with autosave, every file read by tshark.
+soak: build
+	bash scripts/soak.sh $(BUILD)
 
 bench: deps
 	$(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQARNOLOG_TESTS=OFF -DQARNOLOG_BENCH=ON

@@ -153,15 +153,23 @@ bool TfrmLog::startAutosave(const QString& directory) {
   auto autosave = std::make_unique<CaptureAutosave>();
   // The queue's bytes count against the memory limit, and take at most a quarter of it.
   MemoryBudget& budget = MemoryBudget::process();
+  // Bytes entering the queue (the host's thread) make room as packets do, evicting the oldest;
+  // bytes leaving it (the writer's thread) are given back.
   autosave->setMemoryHook([&budget](std::int64_t delta) {
     if (delta >= 0) {
-      budget.charge(std::uint64_t(delta));
+      if (!budget.reserve(std::uint64_t(delta))) budget.charge(std::uint64_t(delta));
     } else {
       budget.release(std::uint64_t(-delta));
     }
   });
   if (budget.limit() != MemoryBudget::kUnlimited)
     autosave->setQueueLimit(std::min<std::uint64_t>(kAutosaveQueueLimit, budget.limit() / 4));
+  // QARNOLOG_AUTOSAVE_FILE_MIB: where a file of the series ends (1 GiB when unset or invalid).
+  bool sizeGiven = false;
+  const qulonglong fileMiB =
+      qEnvironmentVariable("QARNOLOG_AUTOSAVE_FILE_MIB").toULongLong(&sizeGiven);
+  if (sizeGiven && fileMiB > 0 && fileMiB < (1ull << 40))
+    autosave->setRotationBytes(std::uint64_t(fileMiB) << 20);
   const std::u16string name(reinterpret_cast<const char16_t*>(m_name.utf16()),
                             std::size_t(m_name.size()));
   std::string path = AutosaveFileName(QFile::encodeName(directory).toStdString(), name, m_createdUs,
