@@ -141,7 +141,8 @@ void FilterApply(benchmark::State& state, ListFixture& list) {
           QString text = QStringView(list.store.timeText(r)).toString();
           for (int c = 0; c < 4; ++c) {
             text += u' ';
-            text += QStringView(list.store.colText(r, c));
+            const std::u16string column = list.store.colText(r, c).toU16();
+            text += QStringView(column);
           }
           if (text.toLower().contains(pattern)) rows.push_back(r);
         }
@@ -193,7 +194,7 @@ void FindScan(benchmark::State& state, ListFixture& list, const QString& hexText
 }
 
 // The filter's scan alone, without the model reset and the repaint; the baseline is the same
-// scan with Qt's own substring search on the cached texts.
+// scan with Qt's own substring search on each row's lower-cased text built on the spot.
 void FilterScan(benchmark::State& state, ListFixture& list) {
   const QString pattern = FilterLowerCase(u"login");
   const FilterTest filter(pattern, false);
@@ -203,9 +204,7 @@ void FilterScan(benchmark::State& state, ListFixture& list) {
       [&] {
         std::size_t n = 0;
         for (std::uint32_t r = 0; r < list.store.size(); ++r) {
-          n += FilterTextOf(list.store, r).visit([&](auto text) {
-            return QStringView(text.toString()).contains(pattern);
-          });
+          n += FilterTextOf(list.store, r).contains(pattern) ? 1 : 0;
         }
         benchmark::DoNotOptimize(n);
       });

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>  // std::memchr
 #include <string_view>
+#include <thread>
 
 namespace qarnolog {
 
@@ -30,8 +31,11 @@ bool InTimeStamp(char16_t c) {
   return (c >= u'0' && c <= u'9') || c == u'/' || c == u':';
 }
 
-void AppendJoined(const PacketStore& store, RecordIndex r, std::u16string& joined) {
-  joined.assign(store.timeText(r));
+// "Time Col1 Col2 Col3 Col4" of a parsed record; the clock is the caller's, so that threads
+// building texts at once share nothing.
+void AppendJoined(const PacketStore& store, RecordIndex r, TimeStampClock& clock,
+                  std::u16string& joined) {
+  joined.assign(clock.at(store.timeUs(r)));
   for (int k = 0; k < 4; ++k) {
     joined.push_back(u' ');
     store.colText(r, k).appendTo(joined);
@@ -43,7 +47,8 @@ void AppendJoined(const PacketStore& store, RecordIndex r, std::u16string& joine
 QString FilterTextOf(const PacketStore& store, RecordIndex record) {
   if (!store.parsed(record)) return {};
   std::u16string joined, lowered;
-  AppendJoined(store, record, joined);
+  TimeStampClock clock;
+  AppendJoined(store, record, clock, joined);
   FilterLowering16(joined, lowered);
   return QString::fromUtf16(lowered.data(), qsizetype(lowered.size()));
 }
@@ -117,7 +122,7 @@ bool RowTextMatcher::containsInColumn(const TIntLogData& record) const {
 }
 
 bool RowTextMatcher::containsInBuiltText(const PacketStore& store, RecordIndex record) {
-  AppendJoined(store, record, m_joined);
+  AppendJoined(store, record, m_clock, m_joined);
   FilterLowering16(m_joined, m_lowered);
   return m_filter.passes(QStringView(m_lowered)) != m_filter.negated();
 }
@@ -209,11 +214,26 @@ std::vector<RecordIndex> VisibleRecords(const PacketStore& store, const FilterTe
     }
     return rows;
   }
-  RowTextMatcher matcher(filter, &store);
+  // A large store is scanned in two halves at once: the store does not change meanwhile (this
+  // thread waits), and each half has a matcher, scratch and clock of its own.
   const bool negate = filter.negated();
-  rows.reserve(std::size_t(store.residentCount()));
-  for (RecordIndex r = store.first(); r < store.size(); ++r)
-    if (matcher.contains(store, r) != negate) rows.push_back(r);
+  const auto scan = [&](RecordIndex begin, RecordIndex end, std::vector<RecordIndex>& out) {
+    RowTextMatcher matcher(filter, &store);
+    out.reserve(std::size_t(end - begin));
+    for (RecordIndex r = begin; r < end; ++r)
+      if (matcher.contains(store, r) != negate) out.push_back(r);
+  };
+  constexpr RecordIndex kSplitAt = 200'000;
+  if (store.residentCount() < kSplitAt || std::thread::hardware_concurrency() < 2) {
+    scan(store.first(), store.size(), rows);
+    return rows;
+  }
+  const RecordIndex middle = store.first() + store.residentCount() / 2;
+  std::vector<RecordIndex> second;
+  std::thread worker([&] { scan(middle, store.size(), second); });
+  scan(store.first(), middle, rows);
+  worker.join();
+  rows.insert(rows.end(), second.begin(), second.end());
   return rows;
 }
 

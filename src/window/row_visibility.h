@@ -42,14 +42,15 @@ class RowTextMatcher {
   std::size_t m_key = 0;     // the pattern's character memchr looks for (its least common)
   std::array<unsigned char, 2> m_keyBytes{};  // the Latin-1 bytes that lower-case to it
   std::u16string m_joined, m_lowered;         // scratch for built texts
-  std::string m_latin1;
+  TimeStampClock m_clock;                     // the time texts of built rows
 };
 
 // Whether one record passes the filter and then the find.
 [[nodiscard]] bool RecordPasses(const PacketStore& store, RecordIndex record,
                                 const FilterTest& filter, const FindTest& find);
 
-// The resident records that pass, in ascending order.
+// The resident records that pass, in ascending order. A large store's filter is scanned by two
+// threads at once.
 [[nodiscard]] std::vector<RecordIndex> VisibleRecords(const PacketStore& store,
                                                       const FilterTest& filter,
                                                       const FindTest& find);

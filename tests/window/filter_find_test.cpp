@@ -288,6 +288,31 @@ TEST(VisibleRecords, FilterOverLatin1AndUtf16RowsAgreesWithEachRowsTest) {
   }
 }
 
+// A store large enough to be scanned by two threads gives the rows each row's own test gives.
+TEST(VisibleRecords, LargeStoreScannedInHalvesAgreesWithEachRowsTest) {
+  UseUtc();
+  PacketStore store;
+  const std::u16string names[] = {u"alice", u"Bob", u"\u0421\u0435\u0440\u0433\u0435\u0439",
+                                  u"ALICE smith"};
+  for (std::uint32_t r = 0; r < 250'000; ++r) {
+    if (r % 1000 == 7) {
+      store.appendUnparsed(ByteString{0x01});
+      continue;
+    }
+    store.appendParsed(0, {}, kTime + std::int64_t(r) * 1000, {names[r % 4], u"srv", {}, {}});
+  }
+  for (const char16_t* pattern : {u"alice", u"e s", u"\u0441\u0435\u0440", u"09:05"}) {
+    for (const bool negate : {false, true}) {
+      const FilterTest filter(FilterLowerCase(QString::fromUtf16(pattern)), negate);
+      std::vector<RecordIndex> expected;
+      for (RecordIndex r = 0; r < store.size(); ++r)
+        if (RecordPasses(store, r, filter, FindTest())) expected.push_back(r);
+      EXPECT_EQ(VisibleRecords(store, filter, FindTest()), expected)
+          << QString::fromUtf16(pattern).toStdString() << negate;
+    }
+  }
+}
+
 TEST(VisibleRecords, EmptyPacketsBeforeAndBetweenOthers) {
   // The first bytes stored start the arena, where an empty record's location also points.
   PacketStore store;
