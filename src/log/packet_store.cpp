@@ -341,6 +341,7 @@ RecordIndex PacketStore::append(std::uint32_t flags, std::uint8_t direction, Byt
       } else if (plan.wide) {
         record.SizeFlags |= TIntLogData::kWideTexts;
         for (const std::u16string_view text : texts) {
+          if (text.empty()) continue;  // an empty view may hold no pointer
           std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
           out += text.size() * sizeof(char16_t);
         }

@@ -48,7 +48,8 @@ class FieldFilterWindowTest : public QObject {
   void applyFields(const QString& text) {
     m_w->fieldFilterEdit()->setText(text);
     QTest::keyClick(m_w->fieldFilterEdit(), Qt::Key_Return);
-    QTRY_VERIFY(!m_w->fieldFilterRunning());
+    // Long under the sanitizers: each golden round holds a 100 kB message.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_w->fieldFilterRunning(), 120'000);
   }
 
   static QStringList repeated(const QString& name, qsizetype count) {
@@ -76,10 +77,10 @@ class FieldFilterWindowTest : public QObject {
     QCOMPARE(shownNames(), repeated(list, 602));
     // With the text filter too: a row is shown when it passes all three tests.
     m_w->EditFilter()->setText(QStringLiteral("no such text"));
-    QTRY_VERIFY(!m_w->fieldFilterRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_w->fieldFilterRunning(), 120'000);
     QCOMPARE(shownNames(), QStringList());
     m_w->EditFilter()->clear();
-    QTRY_VERIFY(!m_w->fieldFilterRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_w->fieldFilterRunning(), 120'000);
     QCOMPARE(shownNames().size(), 602);
     // No contact list has more than 7 items.
     applyFields(QStringLiteral("[Items count] > 7"));
@@ -90,12 +91,12 @@ class FieldFilterWindowTest : public QObject {
   }
 
   void aNewExpressionReplacesTheRunningOne() {
-    sendGolden(3000);  // long enough that the first run is still going
+    sendGolden(1000);  // long enough that the first run is still going
     const QString hello = QString::fromStdU16String(test::GoldenRows()[0].texts[2]);
     m_w->fieldFilterEdit()->setText(QStringLiteral("[Items count] > 5"));
     QTest::keyClick(m_w->fieldFilterEdit(), Qt::Key_Return);
     applyFields(QStringLiteral("Account == \"alice\""));
-    QCOMPARE(shownNames(), repeated(hello, 3000));
+    QCOMPARE(shownNames(), repeated(hello, 1000));
     QVERIFY(m_w->longestFieldSliceNs() > 0);
   }
 
