@@ -4,10 +4,11 @@ CMAKE ?= cmake
 BUILD ?= build
 SAN_BUILD ?= build-san
 FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-release
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test test-plain test-san fuzz-smoke fuzz bench soak demo format clean windows \
+.PHONY: all deps build test test-plain test-san test-tsan fuzz-smoke fuzz bench soak demo format clean windows \
         test-windows
 
 all: build
@@ -21,7 +22,7 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-test: deps test-plain test-san fuzz-smoke test-windows
+test: deps test-plain test-san test-tsan fuzz-smoke test-windows
 
 test-plain: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -34,6 +35,14 @@ test-san: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Field filter runs reading stored packets on worker threads while the store evicts them, under
+# ThreadSanitizer (the engine only: Debian's Qt is not built for it).
+test-tsan: deps
+	$(CMAKE) -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQARNOLOG_GUI=OFF \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+	$(CMAKE) --build $(TSAN_BUILD) --target filter_tests -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/filter/filter_tests --gtest_filter='FilterRun.*'
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	CC=clang CXX=clang++ $(CMAKE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
