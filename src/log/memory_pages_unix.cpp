@@ -12,7 +12,8 @@ namespace qarnolog {
 // The pages are populated at once: a store's blocks are sized to what the last segment used and
 // are filled right away, and one populating call costs far less than a fault per page.
 void* AllocatePages(std::size_t bytes) {
-  void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   return pages == MAP_FAILED ? nullptr : pages;
 }
 

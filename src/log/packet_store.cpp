@@ -334,8 +334,10 @@ RecordIndex PacketStore::append(std::uint32_t flags, std::uint8_t direction, Byt
         out += sizeof plan.page;
         for (const std::u16string_view text : texts) {
           const char16_t* in = text.data();
+          // ASCII as it is, a character of the page as its low seven bits with the top bit set;
+          // written without branches so that it runs on wide instructions.
           for (std::size_t i = 0; i < text.size(); ++i)
-            out[i] = in[i] < 0x80 ? std::uint8_t(in[i]) : std::uint8_t(0x80 | (in[i] & 0x7F));
+            out[i] = std::uint8_t(std::uint8_t(in[i]) | std::uint8_t((in[i] >= 0x80) << 7));
           out += text.size();
         }
       } else if (plan.wide) {
