@@ -36,16 +36,7 @@ PacketToWrite PacketToWriteOf(const PacketStore& store, RecordIndex r,
   packet.timeUs = record.TimeUs();
   packet.direction = record.Direction();
   packet.bytes = record.bytes();
-  for (std::size_t k = 0; k < 4; ++k) {
-    const StoredText text = record.colText(int(k));
-    if (text.wide) {
-      packet.texts[k] = {static_cast<const char16_t*>(text.data), text.length};
-    } else {
-      texts[k].clear();
-      text.appendTo(texts[k]);
-      packet.texts[k] = texts[k];
-    }
-  }
+  for (std::size_t k = 0; k < 4; ++k) packet.texts[k] = record.colText(int(k)).utf16(texts[k]);
   return packet;
 }
 

@@ -14,16 +14,7 @@ FilterPacket StoredFilterPacket(const TIntLogData& record, RecordIndex index, st
   packet.number = packet.parsed ? index + 1 : 0;
   packet.length = record.ByteCount();
   packet.direction = packet.parsed ? record.Direction() : 0;
-  for (std::size_t k = 0; k < 4; ++k) {
-    const StoredText text = record.colText(int(k));
-    if (text.wide) {
-      packet.texts[k] = {static_cast<const char16_t*>(text.data), text.length};
-    } else {
-      texts[k].clear();
-      text.appendTo(texts[k]);
-      packet.texts[k] = texts[k];
-    }
-  }
+  for (std::size_t k = 0; k < 4; ++k) packet.texts[k] = record.colText(int(k)).utf16(texts[k]);
   return packet;
 }
 

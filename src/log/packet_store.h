@@ -53,6 +53,14 @@ struct StoredText {
     return page != 0 && c >= 0x80 ? char16_t(page | (c & 0x7F)) : char16_t(c);
   }
   void appendTo(std::u16string& out) const;
+  // The text as UTF-16: a view of the stored characters when they are UTF-16, else of
+  // `scratch`, which receives them.
+  [[nodiscard]] std::u16string_view utf16(std::u16string& scratch) const {
+    if (wide) return {static_cast<const char16_t*>(data), length};
+    scratch.clear();
+    appendTo(scratch);
+    return scratch;
+  }
   [[nodiscard]] std::u16string toU16() const {
     std::u16string out;
     appendTo(out);
