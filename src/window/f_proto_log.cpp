@@ -192,6 +192,7 @@ void TfrmLog::buildControls() {
   m_fieldProgress->setRange(0, 1000);
   m_fieldProgress->setTextVisible(false);
   m_fieldProgress->hide();
+  m_panelFind->installEventFilter(this);
   m_fieldTimer = new QTimer(this);
   m_fieldTimer->setInterval(0);
   connect(m_fieldTimer, &QTimer::timeout, this, &TfrmLog::takeFieldResults);
@@ -492,6 +493,19 @@ void TfrmLog::showPacket(TLogTab* tab) {
   findHighlight(*tab, *record);
 }
 
+bool TfrmLog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_panelFind && event->type() == QEvent::Resize) placeFieldsBox();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TfrmLog::placeFieldsBox() {
+  constexpr int kLeft = 676, kMinWidth = 150, kProgressWidth = 80, kGap = 6;
+  const int progress = m_fieldProgress->isVisible() ? kProgressWidth + kGap : 0;
+  const int width = std::max(kMinWidth, m_panelFind->width() - kLeft - kGap - progress);
+  m_fieldFilterEdit->setGeometry(kLeft, 4, width, kEditHeight);
+  m_fieldProgress->setGeometry(kLeft + width + kGap, 6, kProgressWidth, kCheckHeight);
+}
+
 void TfrmLog::takeFieldResults() {
   if (!m_fieldJob || m_fieldJobTab == nullptr) {
     m_fieldTimer->stop();
@@ -515,6 +529,7 @@ void TfrmLog::takeFieldResults() {
     m_fieldJobTab = nullptr;
     m_fieldTimer->stop();
     m_fieldProgress->hide();
+    placeFieldsBox();
     tab->model()->holdArrivals(false);
     reselectFocused(*tab);
   }
@@ -552,6 +567,8 @@ void TfrmLog::apply() {
   m_fieldJobTab = nullptr;
   m_fieldTimer->stop();
   m_fieldProgress->hide();
+  placeFieldsBox();
+  updateMemoryStatus();
   TLogTab* tab = activeTab();
   if (tab == nullptr) return;
   if (m_fieldFilter != nullptr) {
@@ -570,6 +587,7 @@ void TfrmLog::apply() {
     m_fieldJobTab = tab;
     m_fieldProgress->setValue(0);
     m_fieldProgress->show();
+    placeFieldsBox();
     m_fieldTimer->start();
     return;
   }

@@ -160,6 +160,8 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   // The close button only hides the window; only the host closes it.
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  // Lays out the Fields box when the filter bar changes size.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The log's changes, shown as tabs and rows.
@@ -210,6 +212,9 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   void takeFieldResults();
   // Selects the focused record's row again when it is shown.
   void reselectFocused(TLogTab& tab);
+  // The Fields box reaches to the bar's right edge (leaving room for the progress bar while a
+  // run goes on), and never narrower than its minimum.
+  void placeFieldsBox();
   // Sizes the window so that its outer size is the stored one; false while the platform does
   // not know the frame yet (a window manager tells it only after the window is mapped).
   bool fitOuterSize();

@@ -3,6 +3,7 @@
 // and connections ended while packets are evicted. Every call is accepted, every packet is in a
 // tab or counted as dropped, closed tabs whose packets all left go away, and resident memory stays
 // under the limit plus 16 MiB.
+#include <QDir>
 #include <QLabel>
 #include <QtTest>
 #include <memory>
@@ -115,7 +116,10 @@ class MemoryLimitTest : public QObject {
             grown / kMiB, double(maxUsed) / kMiB);
       QVERIFY2(grown < double(kLimit + kSlack), qPrintable(QString::number(grown / kMiB)));
     }
-    QVERIFY(windows[0]->MemoryStatus()->text().contains(QStringLiteral(" of ")));
+    QTRY_VERIFY(windows[0]->MemoryStatus()->text().contains(QStringLiteral(" of ")));
+    windows[1]->resize(1000, 500);
+    QVERIFY(windows[1]->grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dropped.png"))));
     qInfo(
         "%llu packets sent, %llu in tabs, %llu dropped to stay within the limit, %llu closed "
         "with their tab",

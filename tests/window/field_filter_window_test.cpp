@@ -1,5 +1,6 @@
 // The Fields box over a window's packets: rows decided on worker threads and shown in slices,
 // arrivals tested as they come, a new expression replacing the running one.
+#include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QtTest>
@@ -71,6 +72,9 @@ class FieldFilterWindowTest : public QObject {
     const QString list = QString::fromStdU16String(test::GoldenRows()[3].texts[2]);
     applyFields(QStringLiteral("[Items count] > 5"));
     QCOMPARE(shownNames(), repeated(list, 600));
+    m_w->resize(1100, 600);
+    QVERIFY(m_w->grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fields.png"))));
     QVERIFY(m_w->FieldProgress()->isHidden());
     // Arrivals are tested on arrival.
     sendGolden(2);
