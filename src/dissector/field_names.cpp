@@ -1,7 +1,7 @@
 // The fixed node names of the dissector, gathered from its tables.
 #include "dissector/field_names.h"
 
-#include <algorithm>  // std::ranges::sort, std::ranges::unique
+#include <algorithm>  // std::sort, std::unique
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -54,14 +54,14 @@ std::vector<std::string> FieldDisplayNames() {
     names.emplace_back(BexName(bex.type, bex.sub));
     for (const std::uint16_t extType : kExtensionTypes) {
       const BexTable* table = FindBexTable(bex.type, bex.sub, extType);
-      if (table == nullptr || std::ranges::find(seen, table) != seen.end()) continue;
+      if (table == nullptr || std::find(seen.begin(), seen.end(), table) != seen.end()) continue;
       seen.push_back(table);
       AddTable(*table, names);
     }
   }
-  std::ranges::sort(names, LessIgnoringCase);
-  const auto [first, last] = std::ranges::unique(names);
-  names.erase(first, last);
+  // Iterator algorithms: clang 14 cannot compile libstdc++ 12's ranges ones (the fuzz build).
+  std::sort(names.begin(), names.end(), LessIgnoringCase);
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 

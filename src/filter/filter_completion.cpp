@@ -1,7 +1,7 @@
 // Completion words of the field filter: built-ins and the dissector's node names.
 #include "filter/filter_completion.h"
 
-#include <algorithm>  // std::ranges::sort, std::ranges::unique
+#include <algorithm>  // std::stable_sort, std::unique
 
 #include "dissector/field_names.h"
 #include "filter/field_filter.h"  // kFilterBuiltinNames
@@ -27,9 +27,8 @@ std::vector<std::string> GatherNames() {
     if (std::optional<std::string> text = FieldNameText(name)) names.push_back(std::move(*text));
   }
   // The language reads names ignoring ASCII case, so names equal that way are one name.
-  std::ranges::stable_sort(names, LessIgnoringCase);
-  const auto [first, last] = std::ranges::unique(names, EqualsIgnoringAsciiCase);
-  names.erase(first, last);
+  std::stable_sort(names.begin(), names.end(), LessIgnoringCase);
+  names.erase(std::unique(names.begin(), names.end(), EqualsIgnoringAsciiCase), names.end());
   return names;
 }
 
