@@ -30,7 +30,7 @@ QARNOLOG_CAPTURE_DIR="$work/capture" QARNOLOG_AUTOSAVE_FILE_MIB=256 QARNOLOG_LIM
   exit 1
 }
 grep -E "QINFO.*(sent|autosave)" "$work/autosave.txt"
-sent=$(sed -n 's/.*: \([0-9]*\) packets sent.*/\1/p' "$work/autosave.txt")
+sent=$(sed -n 's/.* \([0-9]*\) packets sent.*/\1/p' "$work/autosave.txt")
 unwritten=$(sed -n 's/.*; \([0-9]*\) packets not written.*/\1/p' "$work/autosave.txt" | head -1)
 echo "   $(($(date +%s) - start)) s"
 total=0
