@@ -89,6 +89,7 @@ TfrmLog::TfrmLog(QString layoutFilePath)
   setPalette(pal);
   setAutoFillBackground(true);
   setWindowIcon(m_images.windowIcon());
+  m_rowMatcher = std::make_unique<RowTextMatcher>(m_filter);
   buildControls();
   connectControls();
   buildSaveActions();
@@ -310,7 +311,12 @@ void TfrmLog::connectionAdded(LogConnection& connection) {
   // tests every packet.
   tab->model()->setArrivalHook([this, tab](RecordIndex record) {
     if (!m_filter.active() && !m_find.active() && m_fieldTester == nullptr) return true;
-    return (!tab->store().parsed(record) || RecordPasses(tab->store(), record, m_filter, m_find)) &&
+    const PacketStore& store = tab->store();
+    const bool textAndFind =
+        !store.parsed(record) ||
+        ((!m_filter.active() || m_rowMatcher->contains(store, record) != m_filter.negated()) &&
+         m_find.passes(store.bytes(record)));
+    return textAndFind &&
            (m_fieldTester == nullptr ||
             m_fieldTester->passes(tab->store(), record, m_log.extTypeFor(tab->connection())));
   });
@@ -439,6 +445,8 @@ void TfrmLog::connectControls() {
 
 void TfrmLog::EditFilterChange() {
   m_filter = FilterTest(FilterLowerCase(m_editFilter->text()), m_checkBoxNot->isChecked());
+  // The arrivals' matcher is made once per filter, not once per packet.
+  m_rowMatcher = std::make_unique<RowTextMatcher>(m_filter);
   apply();
 }
 

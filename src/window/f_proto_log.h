@@ -27,6 +27,7 @@
 #include "window/image_list.h"
 #include "window/layout_file.h"
 #include "window/page_control.h"
+#include "window/row_visibility.h"
 
 namespace qarnolog {
 
@@ -238,7 +239,8 @@ class TfrmLog : public QWidget, private PacketLogObserver {
   bool m_fitFrame = false;  // the outer size waits for the frame's size
   ImageList m_images;
   FilterTest m_filter;  // built from EditFilter and CheckBoxNot at each change
-  FindTest m_find;      // built from EditFind and CheckBoxHex at each change
+  std::unique_ptr<RowTextMatcher> m_rowMatcher;  // tests arrivals against m_filter
+  FindTest m_find;  // built from EditFind and CheckBoxHex at each change
   std::shared_ptr<const FieldFilter> m_fieldFilter;  // from the Fields box; null for none
   std::unique_ptr<FieldFilterTester> m_fieldTester;  // the field filter on arrivals
   std::unique_ptr<FieldFilterJob> m_fieldJob;        // the field filter over the active tab
