@@ -7,11 +7,9 @@
 
 namespace qarnolog {
 
-// Never destroyed: stores of windows that outlive static destruction (a host that exits
-// without closing them) still withdraw from it.
 MemoryBudget& MemoryBudget::process() {
-  static MemoryBudget* const budget = new MemoryBudget;
-  return *budget;
+  static MemoryBudget budget;
+  return budget;
 }
 
 bool MemoryBudget::reserve(std::uint64_t bytes) {
